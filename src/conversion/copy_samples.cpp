@@ -1,0 +1,50 @@
+#include "console.h"
+#include "conversion.h"
+#include "output_file.h"
+
+namespace {
+
+void PrintSaveError() {
+    Print("\n ERROR - Save File! \n");
+}
+
+// Moves blocks until the driver delivers a short or empty one.
+CopyResult CopyBlocks(IZRL* device, OutputHandle output) {
+    int32_t buffer[kBlockValues];  // one block of 32 KiB, reused for every block
+    for (uint32_t block = 0;; ++block) {
+        const int values = device->ReadSamples(kAllChannels, buffer, kBlockValues);
+        if (values == 0) {
+            return kCopyDone;
+        }
+        if (values < 0 || values > kBlockValues) {
+            return kCopyReadFailed;  // nothing of a block the driver got wrong is written
+        }
+        Print("\r Save = %u Ks.      ", static_cast<unsigned>(SavedKiloSamples(block)));
+        const auto bytes = static_cast<uint32_t>(values) * sizeof buffer[0];
+        if (WriteBlock(output, buffer, static_cast<uint32_t>(bytes)) < 1) {
+            PrintSaveError();
+            return kCopySaveFailed;
+        }
+        if (values < kBlockValues) {
+            return kCopyDone;
+        }
+    }
+}
+
+}  // namespace
+
+CopyResult CopySamples(IZRL* device, const char* inputPath, const char* outputPath,
+                       const RecordingInfo& info, uint32_t firstSector) {
+    device->Seek(firstSector, kSeekSamples);
+    CopyResult result = kCopySaveFailed;
+    if (IsSameFile(inputPath, outputPath)) {
+        // Creating the output would truncate the recording it is read from.
+        PrintSaveError();
+    } else {
+        OutputHandle output = CreateOutputFile(outputPath, info.channelCount, info.frequency, 0);
+        result = CopyBlocks(device, output);
+        CloseOutputFile(&output, &info.startFileTime);
+    }
+    device->Close();
+    return result;
+}

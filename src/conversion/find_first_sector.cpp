@@ -1,0 +1,89 @@
+#include <cinttypes>
+#include <cmath>
+#include <limits>
+
+#include "console.h"
+#include "conversion.h"
+#include "file_time.h"
+
+namespace {
+
+constexpr int64_t kNoCounter = std::numeric_limits<int64_t>::max();
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+struct SectorScan {
+    int64_t smallest = kNoCounter;
+    uint32_t sector = 0;
+    bool anyTaken = false;
+};
+
+// Strictly smaller only: on a tie the earlier sector, and counter0, wins.
+void Consider(SectorScan& scan, int64_t counter, uint32_t sector) {
+    if (counter < scan.smallest) {
+        scan.smallest = counter;
+        scan.sector = sector;
+    }
+}
+
+void ScanSectors(IZRL* device, uint32_t sectorCount, SectorScan& scan) {
+    for (uint32_t i = 0; i < sectorCount; ++i) {
+        SectorInfo record{};
+        if (device->ReadSectorInfo(1, &record) <= 0 || record.counter0 == record.counter1) {
+            return;  // no more records, or a sector never written
+        }
+        scan.anyTaken = true;
+        Consider(scan, record.counter0, i);
+        Consider(scan, record.counter1, i);
+        if ((i & 0x7F) == 0) {
+            Print("\r Scan = %u sec.      ", static_cast<unsigned>(i));
+        }
+    }
+}
+
+// `base` + `shift` when it stays within 0 .. 2^63 - 1.
+bool AddWithinFileTimeRange(uint64_t base, int64_t shift, uint64_t* moved) {
+    constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (base > kLimit) {
+        return false;
+    }
+    const uint64_t magnitude =
+        shift < 0 ? 0 - static_cast<uint64_t>(shift) : static_cast<uint64_t>(shift);
+    if (shift < 0 ? magnitude > base : magnitude > kLimit - base) {
+        return false;
+    }
+    *moved = shift < 0 ? base - magnitude : base + magnitude;
+    return true;
+}
+
+}  // namespace
+
+FILETIME ShiftStartTime(const RecordingInfo& info, int64_t smallestCounter) {
+    // The product keeps its low 64 bits, read as signed, as the device's own
+    // software computes it.
+    const auto product = static_cast<int64_t>(static_cast<uint64_t>(smallestCounter) *
+                                              static_cast<uint64_t>(info.counterScale));
+    const double rate = static_cast<double>(info.channelCount) * info.frequency;
+    const double shift = static_cast<double>(product) / rate * 1.0e7;
+    uint64_t moved = 0;
+    if (rate == 0.0 || !std::isfinite(rate) || !(shift >= -kTwoTo63 && shift < kTwoTo63) ||
+        !AddWithinFileTimeRange(FileTimeToU64(info.startFileTime), static_cast<int64_t>(shift),
+                                &moved)) {
+        return info.startFileTime;
+    }
+    return U64ToFileTime(moved);
+}
+
+uint32_t FindFirstSector(IZRL* device, RecordingInfo& info) {
+    device->Seek(0, kSeekSectorInfo);
+    if (info.cycleMode == 0) {
+        return 0;
+    }
+    SectorScan scan;
+    ScanSectors(device, info.sectorCount, scan);
+    Print("\n First sector Found! Sector = %u, %" PRId64 " \n", static_cast<unsigned>(scan.sector),
+          scan.smallest);
+    if (scan.anyTaken) {
+        info.startFileTime = ShiftStartTime(info, scan.smallest);
+    }
+    return scan.sector;
+}

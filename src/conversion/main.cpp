@@ -1,0 +1,5 @@
+#include "conversion.h"
+
+int main(int argc, char** argv) {
+    return RunCommandLine(argc, argv);
+}

@@ -1,0 +1,19 @@
+// Loading a library at run time and looking up what it exports.
+#ifndef ZRL2VOLT_PLATFORM_DYNAMIC_LIBRARY_H_
+#define ZRL2VOLT_PLATFORM_DYNAMIC_LIBRARY_H_
+
+struct LibraryData;
+using LibraryHandle = LibraryData*;
+
+// The file name ending of a library: ".DLL" on Windows, ".so" elsewhere.
+extern const char kLibrarySuffix[];
+
+// Null when the library cannot be loaded.
+LibraryHandle LoadDynamicLibrary(const char* path);
+
+// Null when the library exports no such symbol.
+void* FindLibrarySymbol(LibraryHandle library, const char* name);
+
+void FreeDynamicLibrary(LibraryHandle library);
+
+#endif  // ZRL2VOLT_PLATFORM_DYNAMIC_LIBRARY_H_

@@ -1,0 +1,23 @@
+// FILETIME as the one 64-bit value that all arithmetic on it uses.
+#ifndef ZRL2VOLT_PLATFORM_FILE_TIME_H_
+#define ZRL2VOLT_PLATFORM_FILE_TIME_H_
+
+#include <cstdint>
+
+#include "system_time.h"
+
+inline uint64_t FileTimeToU64(const FILETIME& time) {
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+inline FILETIME U64ToFileTime(uint64_t value) {
+    FILETIME time;
+    time.dwLowDateTime = static_cast<uint32_t>(value);
+    time.dwHighDateTime = static_cast<uint32_t>(value >> 32);
+    return time;
+}
+
+// The FILETIME of 1970-01-01 00:00:00 UTC.
+constexpr uint64_t kUnixEpochFileTime = 116444736000000000ULL;
+
+#endif  // ZRL2VOLT_PLATFORM_FILE_TIME_H_

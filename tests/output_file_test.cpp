@@ -1,0 +1,121 @@
+#include "output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "file_time.h"
+#include "test_support.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values) {
+        bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+std::string HeaderBytes(int32_t channels, double frequency, uint8_t flag) {
+    OutputHeader header;
+    header.samplesFormat.SetFormat(frequency, channels, flag);
+    return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+TEST(OutputHeader, MatchesTheFormatByteForByte) {
+    const std::string bytes = HeaderBytes(3, 500.0, 0);
+    ASSERT_EQ(bytes.size(), 116U);
+    struct Field {
+        size_t offset;
+        std::string expected;
+    };
+    const Field fields[] = {
+        {0, "ZAMTIKFFS" + std::string(15, ' ')},
+        {24, std::string(8, '\0')},
+        {32, "SAMPLES_FORMAT" + std::string(10, ' ')},
+        {56, Bytes({20, 0, 0, 0, 0, 0, 0, 0})},
+        {64, Bytes({7, 0, 0, 0})},
+        {68, Bytes({3, 0, 0, 0})},
+        {72, Bytes({0, 0, 0, 0, 0, 0x40, 0x7F, 0x40})},
+        {80, Bytes({1, 0, 0, 1})},
+        {84, "SAMPLES_RECORD" + std::string(10, ' ')},
+        {108, std::string(8, '\xFF')},
+    };
+    for (const Field& field : fields) {
+        EXPECT_EQ(bytes.substr(field.offset, field.expected.size()), field.expected)
+            << "at offset " << field.offset;
+    }
+}
+
+TEST(OutputHeader, FlagCodeIsTwoForAnyNonZeroFlagByte) {
+    EXPECT_EQ(HeaderBytes(1, 1.0, 0)[80], 1);
+    EXPECT_EQ(HeaderBytes(1, 1.0, 1)[80], 2);
+    EXPECT_EQ(HeaderBytes(1, 1.0, 0xFF)[80], 2);
+    EXPECT_EQ(HeaderBytes(1, 1.0, static_cast<uint8_t>(0x100))[80], 1);
+}
+
+TEST(ChunkHeader, NamesArePaddedWithBlanksAndCutAt24) {
+    ChunkHeader chunk(nullptr);
+    EXPECT_EQ(std::string(chunk.name, 24), std::string(24, ' '));
+    chunk.sizeLow = 5;
+    chunk.SetName("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(std::string(chunk.name, 24), "ABCDEFGHIJKLMNOPQRSTUVWX");
+    EXPECT_EQ(chunk.sizeLow, 0U);
+}
+
+class OutputFileTest : public testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.File("out.zrl");
+};
+
+TEST_F(OutputFileTest, WritesHeaderThenBlocksAndStampsTimesLast) {
+    WriteFileBytes(path, std::string(1000, 'x'));  // replaced, not appended to
+    OutputHandle file = CreateOutputFile(path.c_str(), 3, 500.0, 0);
+    ASSERT_NE(file, kNoFile);
+    const int32_t samples[3] = {1, -2, 3};
+    EXPECT_EQ(WriteBlock(file, samples, sizeof samples), 1);
+    EXPECT_EQ(WriteBlock(file, samples, 0), 1);
+    const FILETIME time = U64ToFileTime(kUnixEpochFileTime - 1234567);  // before 1970
+    CloseOutputFile(&file, &time);
+    EXPECT_EQ(file, kNoFile);
+    CloseOutputFile(&file, &time);  // a second close does nothing
+
+    const FileTimes times = GetFileTimes(path);  // before reading moves the access time
+    EXPECT_EQ(times.lastWrite, FileTimeToU64(time));
+    EXPECT_EQ(times.lastAccess, FileTimeToU64(time));
+    if (times.creation != 0) {
+        EXPECT_EQ(times.creation, FileTimeToU64(time));
+    }
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_EQ(bytes.substr(0, 116), HeaderBytes(3, 500.0, 0));
+    EXPECT_EQ(bytes.substr(116), std::string(reinterpret_cast<const char*>(samples), 12));
+}
+
+TEST_F(OutputFileTest, ZeroChannelsCreatesNothingAndLeavesAnExistingFile) {
+    WriteFileBytes(path, "keep");
+    OutputHandle file = CreateOutputFile(path.c_str(), 0, 1000.0, 0);
+    EXPECT_EQ(file, kNoFile);
+    EXPECT_EQ(WriteBlock(file, "x", 1), 0);
+    const FILETIME time = {0, 0};
+    CloseOutputFile(&file, &time);
+    EXPECT_EQ(ReadFileBytes(path), "keep");
+    EXPECT_EQ(CreateOutputFile(dir.File("new.zrl").c_str(), 0, 1000.0, 0), kNoFile);
+    EXPECT_FALSE(FileExists(dir.File("new.zrl")));
+}
+
+TEST_F(OutputFileTest, NegativeChannelCountStillCreatesTheFile) {
+    OutputHandle file = CreateOutputFile(path.c_str(), -1, 1000.0, 0);
+    ASSERT_NE(file, kNoFile);
+    const FILETIME time = {0, 0};
+    CloseOutputFile(&file, &time);
+    EXPECT_EQ(ReadFileBytes(path).size(), 116U);
+}
+
+TEST_F(OutputFileTest, AFileThatCannotBeCreatedGivesNoFile) {
+    EXPECT_EQ(CreateOutputFile(dir.File("missing/out.zrl").c_str(), 1, 1.0, 0), kNoFile);
+}
+
+}  // namespace

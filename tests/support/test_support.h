@@ -1,0 +1,61 @@
+// What the tests need of the platform: scratch directories, files, child
+// processes, file times and registering a driver library.
+#ifndef ZRL2VOLT_TESTS_SUPPORT_TEST_SUPPORT_H_
+#define ZRL2VOLT_TESTS_SUPPORT_TEST_SUPPORT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh directory, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // `name` inside the directory, with the platform's separator.
+    std::string File(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output;  // standard output, bytes as the child wrote them
+};
+
+// Runs `args` (args[0] the program) in `workingDir` ("" = this one), with
+// standard output captured.
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir = "");
+
+// The file's times as FILETIME values; creation is 0 where the platform keeps none.
+struct FileTimes {
+    uint64_t creation = 0;
+    uint64_t lastAccess = 0;
+    uint64_t lastWrite = 0;
+};
+FileTimes GetFileTimes(const std::string& path);
+
+// Makes HKEY_LOCAL_MACHINE\SOFTWARE\Tarvenic\Drivers\1.0\QV918E "path" name
+// `libraryPath`, for this process and those it starts; `scratch` may hold
+// whatever that takes. UnregisterDriver() takes it away again.
+void RegisterDriver(const std::string& libraryPath, const TempDir& scratch);
+void UnregisterDriver();
+
+// Sets (or, with null, removes) an environment variable for this process
+// and its children.
+void SetEnvironment(const char* name, const char* value);
+
+// Standard output as a child's pipe delivers it: "\n" becomes "\r\n" on
+// Windows, where a console tool writes in text mode.
+std::string AsConsoleOutput(const std::string& text);
+
+#endif  // ZRL2VOLT_TESTS_SUPPORT_TEST_SUPPORT_H_
