@@ -49,10 +49,25 @@ FileTimes GetFileTimes(const std::string& path);
 // whatever that takes. UnregisterDriver() takes it away again.
 void RegisterDriver(const std::string& libraryPath, const TempDir& scratch);
 void UnregisterDriver();
+// The same value as raw bytes of registry type `type` (1 REG_SZ, 2 REG_EXPAND_SZ, ...), under
+// the key SOFTWARE\Tarvenic\Drivers\1.0 followed by `driverKey` ("" for none).
+void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std::string& bytes,
+                         const TempDir& scratch);
+
+// Whether the library at `path` is loaded into this process.
+bool IsLibraryLoaded(const std::string& path);
+
+std::string CurrentDirectory();
+void ChangeDirectory(const std::string& path);
+void CopyFileTo(const std::string& from, const std::string& to);
+void MakeDirectory(const std::string& path);
 
 // Sets (or, with null, removes) an environment variable for this process
 // and its children.
 void SetEnvironment(const char* name, const char* value);
+
+// A path CMake gave at build time, as this platform's programs take it.
+std::string BuildPath(const char* path);
 
 // Standard output as a child's pipe delivers it: "\n" becomes "\r\n" on
 // Windows, where a console tool writes in text mode.

@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,19 +125,67 @@ FileTimes GetFileTimes(const std::string& path) {
 }
 
 void RegisterDriver(const std::string& libraryPath, const TempDir& scratch) {
-    const std::string file = scratch.File("registry.reg");
-    std::string escaped;
-    for (char c : libraryPath) {
-        if (c == '\\' || c == '"') {
-            escaped += '\\';
-        }
-        escaped += c;
+    RegisterDriverValue("QV918E", 1, libraryPath + '\0', scratch);
+}
+
+// REG_SZ as a quoted string, anything else as a hex list of its bytes.
+void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std::string& bytes,
+                         const TempDir& scratch) {
+    std::string key = "SOFTWARE\\Tarvenic\\Drivers\\1.0";
+    if (!driverKey.empty()) {
+        key += "\\" + driverKey;
     }
-    WriteFileBytes(file,
-                   "Windows Registry Editor Version 5.00\r\n\r\n"
-                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\r\n"
-                   "\"path\"=\"" + escaped + "\"\r\n");
+    std::string value;
+    if (type == 1 && !bytes.empty() && bytes.back() == '\0') {
+        value = "\"";
+        for (char c : bytes.substr(0, bytes.size() - 1)) {
+            value += (c == '\\' || c == '"') ? std::string("\\") + c : std::string(1, c);
+        }
+        value += "\"";
+    } else {
+        char prefix[16];
+        snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(type));
+        value = prefix;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            char byte[4];
+            snprintf(byte, sizeof byte, "%s%02x", i == 0 ? "" : ",",
+                     static_cast<unsigned>(static_cast<unsigned char>(bytes[i])));
+            value += byte;
+        }
+    }
+    const std::string file = scratch.File("registry.reg");
+    WriteFileBytes(file, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\" + key + "]\r\n\"path\"=" +
+                             value + "\r\n");
     SetEnvironment("ZRL2VOLT_REGISTRY", file.c_str());
+}
+
+bool IsLibraryLoaded(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return false;
+    }
+    dlclose(handle);
+    return true;
+}
+
+std::string CurrentDirectory() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
+void ChangeDirectory(const std::string& path) {
+    if (chdir(path.c_str()) != 0) {
+        throw std::runtime_error("cannot change to " + path);
+    }
+}
+
+void CopyFileTo(const std::string& from, const std::string& to) {
+    WriteFileBytes(to, ReadFileBytes(from));
+    chmod(to.c_str(), 0755);
+}
+
+void MakeDirectory(const std::string& path) {
+    mkdir(path.c_str(), 0755);
 }
 
 void UnregisterDriver() {
@@ -150,6 +199,10 @@ void SetEnvironment(const char* name, const char* value) {
     } else {
         setenv(name, value, 1);
     }
+}
+
+std::string BuildPath(const char* path) {
+    return path;
 }
 
 std::string AsConsoleOutput(const std::string& text) {
