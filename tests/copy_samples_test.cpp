@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion.h"
+#include "fake_device.h"
+#include "file_time.h"
+#include "output_header.h"
+#include "test_support.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+constexpr uint64_t kStart = 133000000000000000ULL;
+
+class CopySamplesTest : public testing::Test {
+protected:
+    CopySamplesTest() {
+        info.channelCount = 2;
+        info.frequency = 250.0;
+        info.startFileTime = U64ToFileTime(kStart);
+    }
+
+    CopyResult Copy(const std::vector<int>& blocks, const std::string& output) {
+        device.blocks = blocks;
+        CaptureStdout();
+        const CopyResult result = CopySamples(&device, input.c_str(), output.c_str(), info, 7);
+        printed = GetCapturedStdout();
+        EXPECT_EQ(device.seeks, (std::vector<std::pair<uint32_t, int>>{{7, kSeekSamples}}));
+        EXPECT_EQ(device.closes, 1);
+        return result;
+    }
+
+    // The samples after the header, as the stream positions the fake delivered.
+    std::vector<int32_t> WrittenSamples() const {
+        const std::string bytes = ReadFileBytes(out);
+        std::vector<int32_t> values((bytes.size() - kOutputHeaderSize) / 4);
+        memcpy(values.data(), bytes.data() + kOutputHeaderSize, values.size() * 4);
+        return values;
+    }
+
+    TempDir dir;
+    std::string input = dir.File("recording.zrl");
+    std::string out = dir.File("out.zrl");
+    FakeDevice device;
+    RecordingInfo info;
+    std::string printed;
+};
+
+std::vector<int32_t> Positions(uint32_t count) {
+    std::vector<int32_t> values(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        values[i] = static_cast<int32_t>(i);
+    }
+    return values;
+}
+
+TEST_F(CopySamplesTest, ShortBlockIsTheLast) {
+    EXPECT_EQ(Copy({8192, 8192, 100, 5}, out), kCopyDone);
+    EXPECT_EQ(device.blockReads, 3U);
+    EXPECT_EQ(printed, "\r Save = 0 Ks.      \r Save = 8 Ks.      \r Save = 16 Ks.      ");
+    EXPECT_EQ(WrittenSamples(), Positions(2 * 8192 + 100));
+    EXPECT_EQ(GetFileTimes(out).lastWrite, kStart);
+}
+
+TEST_F(CopySamplesTest, EmptyReadAfterAFullBlockEndsTheCopy) {
+    EXPECT_EQ(Copy({8192}, out), kCopyDone);
+    EXPECT_EQ(device.blockReads, 2U);
+    EXPECT_EQ(printed, "\r Save = 0 Ks.      ");
+    EXPECT_EQ(WrittenSamples(), Positions(8192));
+}
+
+TEST_F(CopySamplesTest, NoDataGivesAHeaderOnlyFileWithItsTimes) {
+    EXPECT_EQ(Copy({}, out), kCopyDone);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(ReadFileBytes(out).size(), kOutputHeaderSize);
+    EXPECT_EQ(GetFileTimes(out).lastWrite, kStart);
+}
+
+TEST_F(CopySamplesTest, ImpossibleCountIsAFailedReadAndWritesNothingOfIt) {
+    for (const int bad : {-1, 8193}) {
+        device = FakeDevice();
+        EXPECT_EQ(Copy({8192, bad}, out), kCopyReadFailed) << bad;
+        EXPECT_EQ(WrittenSamples(), Positions(8192)) << bad;
+        EXPECT_EQ(GetFileTimes(out).lastWrite, kStart) << bad;
+    }
+}
+
+TEST_F(CopySamplesTest, FileThatCannotBeCreatedFailsAtTheFirstWrite) {
+    EXPECT_EQ(Copy({100}, dir.File("missing/out.zrl")), kCopySaveFailed);
+    EXPECT_EQ(printed, "\r Save = 0 Ks.      \n ERROR - Save File! \n");
+}
+
+TEST_F(CopySamplesTest, OutputNamingTheRecordingLeavesItUntouched) {
+    WriteFileBytes(input, "the recording");
+    const std::string sameFile = dir.path() + "/./recording.zrl";
+    EXPECT_EQ(Copy({100}, sameFile), kCopySaveFailed);
+    EXPECT_EQ(printed, "\n ERROR - Save File! \n");
+    EXPECT_EQ(ReadFileBytes(input), "the recording");
+}
+
+TEST_F(CopySamplesTest, FullDiskIsASaveError) {
+    if (!FileExists("/dev/full")) {
+        GTEST_SKIP() << "no always-full device here";
+    }
+    EXPECT_EQ(Copy({8192, 8192}, "/dev/full"), kCopySaveFailed);
+    EXPECT_EQ(printed, "\r Save = 0 Ks.      \n ERROR - Save File! \n");
+    EXPECT_EQ(device.blockReads, 1U);
+}
+
+TEST(SavedKiloSamples, WrapsIn32BitArithmetic) {
+    EXPECT_EQ(SavedKiloSamples(2), 16U);
+    EXPECT_EQ(SavedKiloSamples((1U << 19) - 1), 4194296U);
+    EXPECT_EQ(SavedKiloSamples(1U << 19), 0U);
+    EXPECT_EQ(SavedKiloSamples((1U << 19) + 1), 8U);
+}
+
+}  // namespace

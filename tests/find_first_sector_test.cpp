@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion.h"
+#include "fake_device.h"
+#include "file_time.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+constexpr uint64_t kStart = 130000000000000000ULL;
+
+RecordingInfo RingInfo(uint32_t sectorCount) {
+    RecordingInfo info;
+    info.cycleMode = 1;
+    info.sectorCount = sectorCount;
+    info.counterScale = 4;
+    info.channelCount = 1;
+    info.frequency = 1000.0;
+    info.startFileTime = U64ToFileTime(kStart);
+    return info;
+}
+
+struct Scan {
+    uint32_t sector;
+    int64_t shift;
+    size_t reads;
+    std::string output;
+};
+
+Scan RunScan(FakeDevice& device, RecordingInfo info) {
+    CaptureStdout();
+    const uint32_t sector = FindFirstSector(&device, info);
+    Scan scan{sector, static_cast<int64_t>(FileTimeToU64(info.startFileTime) - kStart),
+              device.sectorReads, GetCapturedStdout()};
+    EXPECT_EQ(device.seeks, (std::vector<std::pair<uint32_t, int>>{{0, kSeekSectorInfo}}));
+    return scan;
+}
+
+TEST(FindFirstSector, TakesTheSectorWithTheSmallestCounter) {
+    struct Case {
+        const char* what;
+        std::vector<SectorInfo> sectors;
+        uint32_t sectorCount;
+        uint32_t sector;
+        int64_t shift;  // 100 ns units: counter x 4 samples at 1000 Hz
+        size_t reads;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"ring wrapped", {{5, 6}, {7, 8}, {1, 2}, {3, 4}}, 4, 2, 40000, 4, "Sector = 2, 1 "},
+        {"equal counters end the scan before that sector",
+         {{5, 6}, {7, 8}, {9, 9}, {1, 2}}, 4, 0, 200000, 3, "Sector = 0, 5 "},
+        {"never more records than sectors", {{5, 6}, {7, 8}, {1, 2}}, 2, 0, 200000, 2,
+         "Sector = 0, 5 "},
+        {"a tie keeps the earlier sector", {{3, 4}, {3, 5}}, 2, 0, 120000, 2, "Sector = 0, 3 "},
+        {"counter1 is looked at too", {{9, 2}, {3, 4}}, 2, 0, 80000, 2, "Sector = 0, 2 "},
+        {"a negative counter moves the start back", {{-1, 0}}, 1, 0, -40000, 1,
+         "Sector = 0, -1 "},
+    };
+    for (const Case& c : cases) {
+        FakeDevice device;
+        device.sectors = c.sectors;
+        const Scan scan = RunScan(device, RingInfo(c.sectorCount));
+        EXPECT_EQ(scan.sector, c.sector) << c.what;
+        EXPECT_EQ(scan.shift, c.shift) << c.what;
+        EXPECT_EQ(scan.reads, c.reads) << c.what;
+        EXPECT_NE(scan.output.find(std::string("\n First sector Found! ") + c.found + "\n"),
+                  std::string::npos)
+            << c.what << ": " << scan.output;
+    }
+}
+
+TEST(FindFirstSector, PrintsProgressEvery128Sectors) {
+    FakeDevice device;
+    for (int64_t i = 0; i < 300; ++i) {
+        device.sectors.push_back({i + 10, i + 11});
+    }
+    const Scan scan = RunScan(device, RingInfo(300));
+    EXPECT_EQ(scan.output,
+              "\r Scan = 0 sec.      \r Scan = 128 sec.      \r Scan = 256 sec.      "
+              "\n First sector Found! Sector = 0, 10 \n");
+}
+
+TEST(FindFirstSector, LinearRecordingReadsNoRecordAndPrintsNothing) {
+    FakeDevice device;
+    device.sectors = {{5, 6}, {1, 2}};
+    RecordingInfo info = RingInfo(2);
+    info.cycleMode = 0;
+    const Scan scan = RunScan(device, info);
+    EXPECT_EQ(scan.sector, 0U);
+    EXPECT_EQ(scan.shift, 0);
+    EXPECT_EQ(scan.reads, 0U);
+    EXPECT_EQ(scan.output, "");
+}
+
+TEST(FindFirstSector, NoSectorTakenKeepsTheStartTime) {
+    FakeDevice device;  // no records at all
+    const Scan scan = RunScan(device, RingInfo(10));
+    EXPECT_EQ(scan.shift, 0);
+    EXPECT_EQ(scan.output, "\n First sector Found! Sector = 0, 9223372036854775807 \n");
+}
+
+TEST(ShiftStartTime, KeepsTheStartWhereTheShiftMeansNothing) {
+    struct Case {
+        const char* what;
+        int32_t channels;
+        double frequency;
+        uint32_t scale;
+        int64_t counter;
+        uint64_t start;
+        uint64_t expected;
+    };
+    const double inf = 1.0 / 0.0;
+    const uint64_t max = 0x7FFFFFFFFFFFFFFFULL;
+    const Case cases[] = {
+        {"zero channels", 0, 1000.0, 4, 1, kStart, kStart},
+        {"zero frequency", 1, 0.0, 4, 1, kStart, kStart},
+        {"infinite frequency", 1, inf, 4, 1, kStart, kStart},
+        {"shift beyond 64 bits", 1, 1e-9, 1, 1000000, kStart, kStart},
+        {"moved past 2^63 - 1", 1, 1.0, 1, 1000000, max - 10, max - 10},
+        {"moved before 1601", 1, 1.0, 1, -1, 5, 5},
+        {"start beyond 2^63 - 1", 1, 1000.0, 1, 1, max + 1, max + 1},
+        {"product keeps its low 64 bits", 1, 1.0, 4, 0x4000000000000001LL, kStart, kStart + 40000000},
+        {"truncated toward zero", 3, 1.0, 1, 1, kStart, kStart + 3333333},
+        {"negative truncated toward zero", 3, 1.0, 1, -1, kStart, kStart - 3333333},
+        {"up to the last FILETIME", 1, 1.0, 1, 1, max - 10000000, max},
+    };
+    for (const Case& c : cases) {
+        RecordingInfo info;
+        info.channelCount = c.channels;
+        info.frequency = c.frequency;
+        info.counterScale = c.scale;
+        info.startFileTime = U64ToFileTime(c.start);
+        EXPECT_EQ(FileTimeToU64(ShiftStartTime(info, c.counter)), c.expected) << c.what;
+    }
+}
+
+}  // namespace
