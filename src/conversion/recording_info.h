@@ -13,7 +13,7 @@ struct RecordingInfo {
     double frequency = 1000.0;  // Hz per channel
     int64_t sampleCount = 0;    // over all channels
     uint32_t sectorCount = 0;
-    int32_t cycleMode = 0;      // non-zero: a ring buffer
+    int32_t cycleMode = 0;  // non-zero: a ring buffer
     FILETIME startFileTime = {0, 0};
     SYSTEMTIME startSystemTime = {0, 0, 0, 0, 0, 0, 0, 0};
 };

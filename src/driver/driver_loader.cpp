@@ -104,8 +104,7 @@ void* DriverLoader::Locate(const char* company, const char* category, const char
     return Load(buffer, symbolName);
 }
 
-void* DriverLoader::CreateDevice(const char* driverName, const char* interfaceName,
-                                 int parameter) {
+void* DriverLoader::CreateDevice(const char* driverName, const char* interfaceName, int parameter) {
     if (interfaceName == nullptr) {
         interfaceName = "IADCDevice";
     }

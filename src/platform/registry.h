@@ -14,8 +14,8 @@ constexpr uint32_t kRegDword = 4;
 
 // Query results, numbered as the Windows error codes.
 constexpr int32_t kRegistryOk = 0;
-constexpr int32_t kRegistryNotFound = 2;   // ERROR_FILE_NOT_FOUND
-constexpr int32_t kRegistryMoreData = 234; // ERROR_MORE_DATA
+constexpr int32_t kRegistryNotFound = 2;    // ERROR_FILE_NOT_FOUND
+constexpr int32_t kRegistryMoreData = 234;  // ERROR_MORE_DATA
 
 struct RegistryKeyData;
 using RegistryKey = RegistryKeyData*;

@@ -46,8 +46,8 @@ uint64_t ToFileTime(const timespec& time) {
 
 TempDir::TempDir() {
     const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                          "/zrl2volt-test-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zrl2volt-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary directory");
     }
@@ -154,8 +154,8 @@ void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std:
         }
     }
     const std::string file = scratch.File("registry.reg");
-    WriteFileBytes(file, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\" + key + "]\r\n\"path\"=" +
-                             value + "\r\n");
+    WriteFileBytes(
+        file, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\" + key + "]\r\n\"path\"=" + value + "\r\n");
     SetEnvironment("ZRL2VOLT_REGISTRY", file.c_str());
 }
 
