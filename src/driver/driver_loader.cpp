@@ -28,7 +28,8 @@ bool Append(PathBuffer& buffer, const char* text) {
 }
 
 bool BuildKeyName(PathBuffer& buffer, const char* const (&parts)[4]) {
-    strcpy(buffer, "SOFTWARE");
+    constexpr char kRoot[] = "SOFTWARE";
+    memcpy(buffer, kRoot, sizeof kRoot);
     for (const char* part : parts) {
         if (IsGiven(part) && !(Append(buffer, "\\") && Append(buffer, part))) {
             return false;

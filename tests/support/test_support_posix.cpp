@@ -93,6 +93,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
             _exit(126);
         }
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (const std::string& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
