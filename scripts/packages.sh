@@ -1,5 +1,6 @@
 # The Debian packages the build and its tests need, and a way to get them.
-NATIVE_PACKAGES=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev)
+NATIVE_PACKAGES=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
+    clang-format clang-tidy)
 
 # Installs what is missing when run as root; otherwise names it and fails.
 need_packages() {

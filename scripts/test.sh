@@ -18,5 +18,8 @@ cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR
 cmake --build build/native -j "$jobs"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
 
+echo "== format and static checks"
+bash scripts/lint.sh build/native
+
 [ "$native_only" = 1 ] && exit 0
 echo "== all suites passed"
