@@ -1,0 +1,237 @@
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "test_support.h"
+
+namespace {
+
+constexpr char kDriverKey[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E";
+
+void RemoveTree(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    // A test may have made it read-only.
+    SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        DeleteFileA(path.c_str());
+        return;
+    }
+    WIN32_FIND_DATAA entry;
+    const HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name != "." && name != "..") {
+                RemoveTree(path + "\\" + name);
+            }
+        } while (FindNextFileA(find, &entry) != 0);
+        FindClose(find);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+uint64_t ToU64(const FILETIME& time) {
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// One argument as the C runtime's command-line parser reads it back:
+// backslashes double only where a quote follows them.
+std::string QuoteArgument(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+        return arg;
+    }
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+std::string CommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        line += (line.empty() ? "" : " ") + QuoteArgument(arg);
+    }
+    return line;
+}
+
+std::string ReadAll(HANDLE pipe) {
+    std::string output;
+    char chunk[4096];
+    DWORD n = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) != 0 && n > 0) {
+        output.append(chunk, n);
+    }
+    return output;
+}
+
+// A pipe whose write end the child inherits as its standard output.
+void MakeOutputPipe(HANDLE* readEnd, HANDLE* writeEnd) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (CreatePipe(readEnd, writeEnd, &inherit, 0) == 0) {
+        throw std::runtime_error("CreatePipe");
+    }
+    SetHandleInformation(*readEnd, HANDLE_FLAG_INHERIT, 0);
+}
+
+}  // namespace
+
+std::string NativePath(const std::string& path) {
+    if (path.empty() || path[0] != '/') {
+        return path;
+    }
+    std::string native = "Z:" + path;
+    for (char& c : native) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return native;
+}
+
+TempDir::TempDir() {
+    static unsigned serial = 0;
+    char base[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof base, base);
+    if (length == 0 || length > MAX_PATH) {
+        throw std::runtime_error("no temporary directory");
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::ostringstream name;
+        name << base << "zrl2volt-test-" << GetCurrentProcessId() << "-" << serial++;
+        if (CreateDirectoryA(name.str().c_str(), nullptr) != 0) {
+            path_ = name.str();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory");
+}
+
+TempDir::~TempDir() {
+    RemoveTree(path_);
+}
+
+std::string TempDir::File(const std::string& name) const {
+    return path_ + "\\" + name;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(NativePath(path), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(NativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir) {
+    std::vector<std::string> native = args;
+    native[0] = NativePath(args[0]);
+    std::string line = CommandLine(native);
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    MakeOutputPipe(&readEnd, &writeEnd);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    const std::string directory = NativePath(workingDir);
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(native[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, directory.empty() ? nullptr : directory.c_str(),
+                                        &startup, &process);
+    CloseHandle(writeEnd);  // the child's copy alone keeps the pipe open
+    ProcessResult result;
+    if (started == 0) {
+        CloseHandle(readEnd);
+        return result;
+    }
+    result.output = ReadAll(readEnd);
+    CloseHandle(readEnd);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    result.exitCode = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+FileTimes GetFileTimes(const std::string& path) {
+    FileTimes times;
+    // Attributes only, so that looking does not count as an access.
+    const HANDLE file = CreateFileA(NativePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return times;
+    }
+    FILETIME creation{};
+    FILETIME access{};
+    FILETIME write{};
+    if (GetFileTime(file, &creation, &access, &write) != 0) {
+        times = {ToU64(creation), ToU64(access), ToU64(write)};
+    }
+    CloseHandle(file);
+    return times;
+}
+
+void RegisterDriver(const std::string& libraryPath, const TempDir&) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot create the driver's registry key");
+    }
+    const std::string path = NativePath(libraryPath);
+    const LONG status = RegSetValueExA(key, "path", 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(path.c_str()),
+                                       static_cast<DWORD>(path.size() + 1));
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot set the driver's registry value");
+    }
+}
+
+void UnregisterDriver() {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kDriverKey);
+}
+
+void SetEnvironment(const char* name, const char* value) {
+    // Both copies: the runtime's for getenv, the system's for children.
+    SetEnvironmentVariableA(name, value);
+    _putenv_s(name, value == nullptr ? "" : value);
+}
+
+std::string AsConsoleOutput(const std::string& text) {
+    std::string console;
+    for (char c : text) {
+        if (c == '\n') {
+            console += '\r';
+        }
+        console += c;
+    }
+    return console;
+}
