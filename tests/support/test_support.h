@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-// A path the build gave (an absolute Unix path) as this platform spells it:
-// on Windows under Wine, drive Z: maps "/". Other paths come back unchanged.
-std::string NativePath(const std::string& path);
-
 // A fresh directory, removed with everything in it when the object goes.
 class TempDir {
 public:

@@ -44,10 +44,6 @@ uint64_t ToFileTime(const timespec& time) {
 
 }  // namespace
 
-std::string NativePath(const std::string& path) {
-    return path;
-}
-
 TempDir::TempDir() {
     const char* base = getenv("TMPDIR");
     std::string pattern =

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kDriverKey[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E";
+constexpr char kDriversKey[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0";
 
 void RemoveTree(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -90,19 +90,6 @@ void MakeOutputPipe(HANDLE* readEnd, HANDLE* writeEnd) {
 
 }  // namespace
 
-std::string NativePath(const std::string& path) {
-    if (path.empty() || path[0] != '/') {
-        return path;
-    }
-    std::string native = "Z:" + path;
-    for (char& c : native) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return native;
-}
-
 TempDir::TempDir() {
     static unsigned serial = 0;
     char base[MAX_PATH + 1];
@@ -130,25 +117,23 @@ std::string TempDir::File(const std::string& name) const {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(NativePath(path), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool FileExists(const std::string& path) {
-    return GetFileAttributesA(NativePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir) {
-    std::vector<std::string> native = args;
-    native[0] = NativePath(args[0]);
-    std::string line = CommandLine(native);
+    std::string line = CommandLine(args);
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     MakeOutputPipe(&readEnd, &writeEnd);
@@ -158,9 +143,9 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    const std::string directory = NativePath(workingDir);
+    const std::string directory = workingDir;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(native[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+    const BOOL started = CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, directory.empty() ? nullptr : directory.c_str(),
                                         &startup, &process);
     CloseHandle(writeEnd);  // the child's copy alone keeps the pipe open
@@ -183,7 +168,7 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
 FileTimes GetFileTimes(const std::string& path) {
     FileTimes times;
     // Attributes only, so that looking does not count as an access.
-    const HANDLE file = CreateFileA(NativePath(path).c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -199,30 +184,84 @@ FileTimes GetFileTimes(const std::string& path) {
     return times;
 }
 
-void RegisterDriver(const std::string& libraryPath, const TempDir&) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
-        throw std::runtime_error("cannot create the driver's registry key");
+void RegisterDriver(const std::string& libraryPath, const TempDir& scratch) {
+    RegisterDriverValue("QV918E", REG_SZ, libraryPath + '\0', scratch);
+}
+
+// In the real registry, which Wine keeps in the prefix for every process
+// started there. Like a registry file written anew, it replaces whatever an
+// earlier registration left.
+void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std::string& bytes,
+                         const TempDir&) {
+    UnregisterDriver();
+    std::string name = kDriversKey;
+    if (!driverKey.empty()) {
+        name += "\\" + driverKey;
     }
-    const std::string path = NativePath(libraryPath);
-    const LONG status = RegSetValueExA(key, "path", 0, REG_SZ,
-                                       reinterpret_cast<const BYTE*>(path.c_str()),
-                                       static_cast<DWORD>(path.size() + 1));
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot create registry key " + name);
+    }
+    const LONG status =
+        RegSetValueExA(key, "path", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                       static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
     if (status != ERROR_SUCCESS) {
-        throw std::runtime_error("cannot set the driver's registry value");
+        throw std::runtime_error("cannot set the registry value path under " + name);
     }
 }
 
+bool IsLibraryLoaded(const std::string& path) {
+    return GetModuleHandleA(path.c_str()) != nullptr;
+}
+
+std::string CurrentDirectory() {
+    char buffer[MAX_PATH + 1];
+    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    return length > 0 && length <= MAX_PATH ? std::string(buffer, length) : "";
+}
+
+void ChangeDirectory(const std::string& path) {
+    if (SetCurrentDirectoryA(path.c_str()) == 0) {
+        throw std::runtime_error("cannot change to " + path);
+    }
+}
+
+void CopyFileTo(const std::string& from, const std::string& to) {
+    if (CopyFileA(from.c_str(), to.c_str(), FALSE) == 0) {
+        throw std::runtime_error("cannot copy " + from + " to " + to);
+    }
+}
+
+void MakeDirectory(const std::string& path) {
+    CreateDirectoryA(path.c_str(), nullptr);
+}
+
+// Everything the tests may have put under the drivers' key, whatever its shape.
 void UnregisterDriver() {
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kDriverKey);
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDriversKey);
 }
 
 void SetEnvironment(const char* name, const char* value) {
     // Both copies: the runtime's for getenv, the system's for children.
     SetEnvironmentVariableA(name, value);
     _putenv_s(name, value == nullptr ? "" : value);
+}
+
+// Wine maps drive Z: to "/".
+std::string BuildPath(const char* path) {
+    std::string windows = path;
+    if (windows.empty() || windows[0] != '/') {
+        return windows;
+    }
+    windows.insert(0, "Z:");
+    for (char& c : windows) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return windows;
 }
 
 std::string AsConsoleOutput(const std::string& text) {
