@@ -143,11 +143,10 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    const std::string directory = workingDir;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, directory.empty() ? nullptr : directory.c_str(),
-                                        &startup, &process);
+    const BOOL started =
+        CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       workingDir.empty() ? nullptr : workingDir.c_str(), &startup, &process);
     CloseHandle(writeEnd);  // the child's copy alone keeps the pipe open
     ProcessResult result;
     if (started == 0) {
@@ -169,8 +168,8 @@ FileTimes GetFileTimes(const std::string& path) {
     FileTimes times;
     // Attributes only, so that looking does not count as an access.
     const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return times;
     }
@@ -247,6 +246,12 @@ void SetEnvironment(const char* name, const char* value) {
     // Both copies: the runtime's for getenv, the system's for children.
     SetEnvironmentVariableA(name, value);
     _putenv_s(name, value == nullptr ? "" : value);
+}
+
+void MakeHardLink(const std::string& target, const std::string& link) {
+    if (CreateHardLinkA(link.c_str(), target.c_str(), nullptr) == 0) {
+        throw std::runtime_error("cannot link " + link + " to " + target);
+    }
 }
 
 // Wine maps drive Z: to "/".
