@@ -2,8 +2,9 @@
 
 namespace {
 
+// The handle travels as an integer, so that -1 means no file on every platform.
 HANDLE ToHandle(OutputHandle file) {
-    return reinterpret_cast<HANDLE>(file);
+    return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr)
 }
 
 // Opens an existing file or directory without asking for any access, and
