@@ -12,6 +12,7 @@ native_only=0
 jobs=$(nproc 2>/dev/null || echo 2)
 
 need_packages "${NATIVE_PACKAGES[@]}"
+[ "$native_only" = 1 ] || need_packages "${WINDOWS_PACKAGES[@]}"
 
 echo "== native build and tests"
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON >/dev/null
@@ -22,4 +23,21 @@ echo "== format and static checks"
 bash scripts/lint.sh build/native
 
 [ "$native_only" = 1 ] && exit 0
+
+echo "== windows build, tests under Wine"
+windows=build/windows
+cmake -S . -B "$windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON >/dev/null
+cmake --build "$windows" -j "$jobs"
+# One Wine server for the whole suite: started anew, it costs each test
+# seconds. Then the prefix once, before any test, so that no test pays for
+# Wine's setup (without 32-bit Wine it reports a missing rundll32.exe, which
+# nothing here uses).
+prefix="$PWD/$windows/wine-prefix"
+mkdir -p "$prefix"
+WINEPREFIX="$prefix" wineserver -p
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
+[ -f "$prefix/system.reg" ] || cmake/wine-run "$prefix" wineboot --init >/dev/null 2>&1
+# One at a time: the tests share the prefix's registry.
+ctest --test-dir "$windows" --output-on-failure -j1
 echo "== all suites passed"

@@ -61,6 +61,8 @@ std::string CurrentDirectory();
 void ChangeDirectory(const std::string& path);
 void CopyFileTo(const std::string& from, const std::string& to);
 void MakeDirectory(const std::string& path);
+// A second name `link` for the existing file `target`.
+void MakeHardLink(const std::string& target, const std::string& link);
 
 // Sets (or, with null, removes) an environment variable for this process
 // and its children.

@@ -189,6 +189,12 @@ void MakeDirectory(const std::string& path) {
     mkdir(path.c_str(), 0755);
 }
 
+void MakeHardLink(const std::string& target, const std::string& link) {
+    if (::link(target.c_str(), link.c_str()) != 0) {
+        throw std::runtime_error("cannot link " + link + " to " + target);
+    }
+}
+
 void UnregisterDriver() {
     // An empty registry, not the system's: tests never depend on the machine's.
     SetEnvironment("ZRL2VOLT_REGISTRY", "/nonexistent/zrl2volt-registry.reg");

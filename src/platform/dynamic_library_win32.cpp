@@ -1,0 +1,18 @@
+#include "dynamic_library.h"
+
+#include <windows.h>
+
+const char kLibrarySuffix[] = ".DLL";
+
+LibraryHandle LoadDynamicLibrary(const char* path) {
+    return reinterpret_cast<LibraryHandle>(LoadLibraryA(path));
+}
+
+void* FindLibrarySymbol(LibraryHandle library, const char* name) {
+    // An exported object's address comes back as a function pointer's.
+    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(library), name));
+}
+
+void FreeDynamicLibrary(LibraryHandle library) {
+    FreeLibrary(reinterpret_cast<HMODULE>(library));
+}

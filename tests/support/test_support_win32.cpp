@@ -1,0 +1,281 @@
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "test_support.h"
+
+namespace {
+
+constexpr char kDriversKey[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0";
+
+void RemoveTree(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    // A test may have made it read-only.
+    SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        DeleteFileA(path.c_str());
+        return;
+    }
+    WIN32_FIND_DATAA entry;
+    const HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name != "." && name != "..") {
+                RemoveTree(path + "\\" + name);
+            }
+        } while (FindNextFileA(find, &entry) != 0);
+        FindClose(find);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+uint64_t ToU64(const FILETIME& time) {
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// One argument as the C runtime's command-line parser reads it back:
+// backslashes double only where a quote follows them.
+std::string QuoteArgument(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+        return arg;
+    }
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+std::string CommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        line += (line.empty() ? "" : " ") + QuoteArgument(arg);
+    }
+    return line;
+}
+
+std::string ReadAll(HANDLE pipe) {
+    std::string output;
+    char chunk[4096];
+    DWORD n = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) != 0 && n > 0) {
+        output.append(chunk, n);
+    }
+    return output;
+}
+
+// A pipe whose write end the child inherits as its standard output.
+void MakeOutputPipe(HANDLE* readEnd, HANDLE* writeEnd) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (CreatePipe(readEnd, writeEnd, &inherit, 0) == 0) {
+        throw std::runtime_error("CreatePipe");
+    }
+    SetHandleInformation(*readEnd, HANDLE_FLAG_INHERIT, 0);
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    static unsigned serial = 0;
+    char base[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof base, base);
+    if (length == 0 || length > MAX_PATH) {
+        throw std::runtime_error("no temporary directory");
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::ostringstream name;
+        name << base << "zrl2volt-test-" << GetCurrentProcessId() << "-" << serial++;
+        if (CreateDirectoryA(name.str().c_str(), nullptr) != 0) {
+            path_ = name.str();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory");
+}
+
+TempDir::~TempDir() {
+    RemoveTree(path_);
+}
+
+std::string TempDir::File(const std::string& name) const {
+    return path_ + "\\" + name;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir) {
+    std::string line = CommandLine(args);
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    MakeOutputPipe(&readEnd, &writeEnd);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    const BOOL started =
+        CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       workingDir.empty() ? nullptr : workingDir.c_str(), &startup, &process);
+    CloseHandle(writeEnd);  // the child's copy alone keeps the pipe open
+    ProcessResult result;
+    if (started == 0) {
+        CloseHandle(readEnd);
+        return result;
+    }
+    result.output = ReadAll(readEnd);
+    CloseHandle(readEnd);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    result.exitCode = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+FileTimes GetFileTimes(const std::string& path) {
+    FileTimes times;
+    // Attributes only, so that looking does not count as an access.
+    const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return times;
+    }
+    FILETIME creation{};
+    FILETIME access{};
+    FILETIME write{};
+    if (GetFileTime(file, &creation, &access, &write) != 0) {
+        times = {ToU64(creation), ToU64(access), ToU64(write)};
+    }
+    CloseHandle(file);
+    return times;
+}
+
+void RegisterDriver(const std::string& libraryPath, const TempDir& scratch) {
+    RegisterDriverValue("QV918E", REG_SZ, libraryPath + '\0', scratch);
+}
+
+// In the real registry, which Wine keeps in the prefix for every process
+// started there. Like a registry file written anew, it replaces whatever an
+// earlier registration left.
+void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std::string& bytes,
+                         const TempDir&) {
+    UnregisterDriver();
+    std::string name = kDriversKey;
+    if (!driverKey.empty()) {
+        name += "\\" + driverKey;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot create registry key " + name);
+    }
+    const LONG status =
+        RegSetValueExA(key, "path", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                       static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot set the registry value path under " + name);
+    }
+}
+
+bool IsLibraryLoaded(const std::string& path) {
+    return GetModuleHandleA(path.c_str()) != nullptr;
+}
+
+std::string CurrentDirectory() {
+    char buffer[MAX_PATH + 1];
+    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    return length > 0 && length <= MAX_PATH ? std::string(buffer, length) : "";
+}
+
+void ChangeDirectory(const std::string& path) {
+    if (SetCurrentDirectoryA(path.c_str()) == 0) {
+        throw std::runtime_error("cannot change to " + path);
+    }
+}
+
+void CopyFileTo(const std::string& from, const std::string& to) {
+    if (CopyFileA(from.c_str(), to.c_str(), FALSE) == 0) {
+        throw std::runtime_error("cannot copy " + from + " to " + to);
+    }
+}
+
+void MakeDirectory(const std::string& path) {
+    CreateDirectoryA(path.c_str(), nullptr);
+}
+
+// Everything the tests may have put under the drivers' key, whatever its shape.
+void UnregisterDriver() {
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDriversKey);
+}
+
+void SetEnvironment(const char* name, const char* value) {
+    // Both copies: the runtime's for getenv, the system's for children.
+    SetEnvironmentVariableA(name, value);
+    _putenv_s(name, value == nullptr ? "" : value);
+}
+
+void MakeHardLink(const std::string& target, const std::string& link) {
+    if (CreateHardLinkA(link.c_str(), target.c_str(), nullptr) == 0) {
+        throw std::runtime_error("cannot link " + link + " to " + target);
+    }
+}
+
+// Wine maps drive Z: to "/".
+std::string BuildPath(const char* path) {
+    std::string windows = path;
+    if (windows.empty() || windows[0] != '/') {
+        return windows;
+    }
+    windows.insert(0, "Z:");
+    for (char& c : windows) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return windows;
+}
+
+std::string AsConsoleOutput(const std::string& text) {
+    std::string console;
+    for (char c : text) {
+        if (c == '\n') {
+            console += '\r';
+        }
+        console += c;
+    }
+    return console;
+}
