@@ -186,8 +186,9 @@ TEST(RegFile, SkipsMalformedLines) {
         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic",
     };
     for (const char* line : lines) {
-        const std::string file =
-            kHeader + kKey + "\"before\"=\"1\"\r\n" + line + "\r\n" + kKey + "\"after\"=\"2\"\r\n";
+        std::string file = kHeader + kKey + "\"before\"=\"1\"\r\n";
+        file += line;
+        file += "\r\n" + kKey + "\"after\"=\"2\"\r\n";
         const RegistryFile parsed = ParseRegistryFile(file);
         EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "bad"), "<none>") << line;
         EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "before"), std::string("1\0", 2)) << line;

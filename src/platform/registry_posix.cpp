@@ -1,8 +1,8 @@
 #include "registry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "reg_file.h"
@@ -52,7 +52,7 @@ int32_t CopyData(const RegistryValue& value, uint8_t* data, uint32_t* size) {
     if (!fits) {
         return kRegistryMoreData;
     }
-    memcpy(data, value.data.data(), needed);
+    std::copy(value.data.begin(), value.data.end(), data);
     return kRegistryOk;
 }
 
