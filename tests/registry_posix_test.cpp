@@ -11,7 +11,7 @@ namespace {
 const char kKeyName[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E";
 
 class RegistryFileTest : public testing::Test {
-  protected:
+protected:
     void TearDown() override { UnregisterDriver(); }
 
     // Makes the registry `values` (lines of the export format) under kKeyName.

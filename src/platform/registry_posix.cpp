@@ -89,4 +89,6 @@ int32_t QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, ui
     return size != nullptr ? CopyData(*value, data, size) : kRegistryOk;
 }
 
-void CloseRegistryKey(RegistryKey key) { delete key; }
+void CloseRegistryKey(RegistryKey key) {
+    delete key;
+}
