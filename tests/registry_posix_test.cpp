@@ -1,0 +1,125 @@
+#include "registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+const char kKeyName[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E";
+
+class RegistryFileTest : public testing::Test {
+protected:
+    void TearDown() override { UnregisterDriver(); }
+
+    // Makes the registry `values` (lines of the export format) under kKeyName.
+    void UseRegistry(const std::string& values) {
+        WriteFileBytes(path_,
+                       "Windows Registry Editor Version 5.00\r\n\r\n"
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\r\n" +
+                           values);
+        SetEnvironment("ZRL2VOLT_REGISTRY", path_.c_str());
+    }
+
+    TempDir dir_;
+    std::string path_ = dir_.File("registry.reg");
+};
+
+TEST_F(RegistryFileTest, AMissingOrUnreadableFileIsAnEmptyRegistry) {
+    for (const std::string& path : {dir_.File("missing.reg"), dir_.path()}) {
+        SetEnvironment("ZRL2VOLT_REGISTRY", path.c_str());
+        RegistryKey key = nullptr;
+        EXPECT_FALSE(OpenMachineKey("SOFTWARE", &key)) << path;
+    }
+}
+
+TEST_F(RegistryFileTest, OpensOnlyKeysThatExist) {
+    UseRegistry("");
+    for (const char* name : {kKeyName, "software\\tarvenic", "SOFTWARE", ""}) {
+        RegistryKey key = nullptr;
+        EXPECT_TRUE(OpenMachineKey(name, &key)) << name;
+        CloseRegistryKey(key);
+    }
+    RegistryKey key = nullptr;
+    EXPECT_FALSE(OpenMachineKey("SOFTWARE\\Tarvenic\\Drivers\\2.0", &key));
+}
+
+TEST_F(RegistryFileTest, ReadsTheFileAnewOnEachOpen) {
+    UseRegistry("\"path\"=\"old\"\r\n");
+    RegistryKey key = nullptr;
+    ASSERT_TRUE(OpenMachineKey(kKeyName, &key));
+    CloseRegistryKey(key);
+    UseRegistry("\"path\"=\"new\"\r\n");
+    ASSERT_TRUE(OpenMachineKey(kKeyName, &key));
+    char data[8] = {};
+    uint32_t size = sizeof data;
+    EXPECT_EQ(QueryRegistryValue(key, "path", nullptr, reinterpret_cast<uint8_t*>(data), &size),
+              kRegistryOk);
+    EXPECT_STREQ(data, "new");
+    CloseRegistryKey(key);
+}
+
+struct QueryCase {
+    const char* name;
+    uint32_t bufferSize;  // 0: no buffer
+    int32_t status;
+    uint32_t size;  // afterwards
+    uint32_t type;
+    std::string data;
+};
+
+TEST_F(RegistryFileTest, QueriesAsTheAnsiApiDoes) {
+    UseRegistry("\"path\"=\"abc\"\r\n@=dword:00000007\r\n");
+    const QueryCase cases[] = {
+        {"path", 4, kRegistryOk, 4, kRegSz, std::string("abc\0", 4)},
+        {"PATH", 16, kRegistryOk, 4, kRegSz, std::string("abc\0", 4)},
+        {"path", 0, kRegistryOk, 4, kRegSz, ""},
+        {"path", 3, kRegistryMoreData, 4, kRegSz, ""},
+        {nullptr, 4, kRegistryOk, 4, kRegDword, std::string("\7\0\0\0", 4)},
+        {"", 4, kRegistryOk, 4, kRegDword, std::string("\7\0\0\0", 4)},
+        {"other", 4, kRegistryNotFound, 4, kRegNone, ""},
+    };
+    RegistryKey key = nullptr;
+    ASSERT_TRUE(OpenMachineKey(kKeyName, &key));
+    for (const QueryCase& c : cases) {
+        const char* label = c.name != nullptr ? c.name : "(null)";
+        std::string buffer(16, '\xAA');
+        uint32_t size = c.bufferSize;
+        uint32_t type = kRegNone;
+        uint8_t* data = c.bufferSize > 0 ? reinterpret_cast<uint8_t*>(&buffer[0]) : nullptr;
+        EXPECT_EQ(QueryRegistryValue(key, c.name, &type, data, &size), c.status) << label;
+        EXPECT_EQ(size, c.size) << label;
+        EXPECT_EQ(type, c.type) << label;
+        if (!c.data.empty()) {
+            EXPECT_EQ(buffer.substr(0, c.data.size()), c.data) << label;
+        }
+    }
+    CloseRegistryKey(key);
+}
+
+// The loader reads "path" into 256 bytes: 255 characters and the terminator.
+TEST_F(RegistryFileTest, APathOf255CharactersFitsTheLoadersBuffer) {
+    for (const size_t length : {255, 256}) {
+        const std::string value = "/" + std::string(length - 1, 'p');
+        UseRegistry("\"path\"=\"" + value + "\"\r\n");
+        RegistryKey key = nullptr;
+        ASSERT_TRUE(OpenMachineKey(kKeyName, &key));
+        char buffer[256];
+        uint32_t size = sizeof buffer;
+        uint32_t type = kRegNone;
+        const int32_t status =
+            QueryRegistryValue(key, "path", &type, reinterpret_cast<uint8_t*>(buffer), &size);
+        CloseRegistryKey(key);
+        EXPECT_EQ(size, length + 1);
+        if (length == 255) {
+            EXPECT_EQ(status, kRegistryOk);
+            EXPECT_EQ(std::string(buffer, size), value + '\0');
+        } else {
+            EXPECT_EQ(status, kRegistryMoreData);
+        }
+    }
+}
+
+}  // namespace
