@@ -61,10 +61,14 @@ TEST_F(DriverLoaderTest, RegistryFailuresLoadNothing) {
         std::string data;
     };
     const std::string library = CopyDriver(dir.File("typed.lib"));
+    // A library whose path fills the whole buffer, so no terminator can follow it.
+    const std::string prefix = dir.File("");
+    const std::string unterminated =
+        CopyDriver(prefix + std::string(256 - prefix.size() - 4, 'u') + ".lib");
     const Case cases[] = {
         {"REG_EXPAND_SZ", 2, library + '\0'},
         {"REG_DWORD", 4, std::string("\x01\0\0\0", 4)},
-        {"REG_SZ without its terminator", 1, library},
+        {"REG_SZ filling the buffer without a terminator", 1, unterminated},
         {"a missing library", 1, dir.File("missing.lib") + '\0'},
         {"a file that is no library", 1, dir.File("registry.reg") + '\0'},
     };
@@ -74,6 +78,8 @@ TEST_F(DriverLoaderTest, RegistryFailuresLoadNothing) {
         EXPECT_EQ(loader.CreateDevice("QV918E", "IZRL", 0), nullptr) << c.what;
         EXPECT_EQ(loader.module, nullptr) << c.what;
         EXPECT_FALSE(IsLibraryLoaded(library)) << c.what;
+        EXPECT_FALSE(IsLibraryLoaded(unterminated)) << c.what;
+        loader.Release();
     }
 }
 
@@ -86,9 +92,10 @@ TEST_F(DriverLoaderTest, MissingKeyGivesNullAndNeverFallsBackToTheCurrentDirecto
 }
 
 TEST_F(DriverLoaderTest, PathValueOf255CharactersIsReadAndOf256Fails) {
+    // With an extension, as LoadLibraryA would otherwise add one.
     const std::string prefix = dir.File("");
-    const std::string fits = prefix + std::string(255 - prefix.size(), 'a');
-    const std::string tooLong = fits + "a";
+    const std::string fits = prefix + std::string(255 - prefix.size() - 4, 'a') + ".lib";
+    const std::string tooLong = prefix + std::string(256 - prefix.size() - 4, 'a') + ".lib";
     CopyDriver(fits);
     CopyDriver(tooLong);
     DriverLoader loader;
@@ -168,11 +175,14 @@ TEST_F(DriverLoaderTest, PathsThatWouldNotFitTheBufferFail) {
     const std::string longName(250, 'n');
     EXPECT_EQ(loader.Locate("Tarvenic", "Drivers", "1.0", longName.c_str(), "StaticFactory"),
               nullptr);
+    // 257 characters: too long for the buffer, short enough for every platform to enter.
     std::string deep = dir.path();
-    while (deep.size() < 300) {
+    while (deep.size() + 41 < 257) {
         deep += kPathSeparator + std::string(40, 'd');
         MakeDirectory(deep);
     }
+    deep += kPathSeparator + std::string(257 - deep.size() - 1, 'd');
+    MakeDirectory(deep);
     ChangeDirectory(deep);
     EXPECT_EQ(loader.Locate(nullptr, nullptr, nullptr, "x", "StaticFactory"), nullptr);
 }
