@@ -63,7 +63,7 @@ bool TimeOfDay(const char*& at, int64_t* ticks) {
     return true;
 }
 
-// Z, +hh:mm or -hh:mm (the minutes optional), as ticks to subtract.
+// Z, +hh:mm, +hhmm or +hh (or the same with -), as ticks to subtract.
 bool Offset(const char*& at, int64_t* ticks) {
     *ticks = 0;
     if (*at == '\0' || Expect(at, 'Z')) {
@@ -75,8 +75,14 @@ bool Offset(const char*& at, int64_t* ticks) {
     }
     ++at;
     int64_t hours = 0, minutes = 0;
-    if (!Number(at, 2, &hours) || (Expect(at, ':') && !Number(at, 2, &minutes)) || hours > 23 ||
-        minutes > 59) {
+    if (!Number(at, 2, &hours)) {
+        return false;
+    }
+    const bool colon = Expect(at, ':');
+    if ((colon || std::isdigit(static_cast<unsigned char>(*at))) && !Number(at, 2, &minutes)) {
+        return false;
+    }
+    if (hours > 23 || minutes > 59) {
         return false;
     }
     *ticks = sign * (hours * 60 + minutes) * 60 * kTicksPerSecond;
