@@ -10,10 +10,10 @@ constexpr char kDeviceInterfaceName[] = "IZRL";
 // Hands out its one device for "IZRL" and null for any other interface name;
 // the device lives as long as the factory.
 class Qv918eFactory final : public IDriverFactory {
-  public:
+public:
     void* CreateInterface(const char* name, int parameter) override;
 
-  private:
+private:
     Qv918eDevice device_;
 };
 

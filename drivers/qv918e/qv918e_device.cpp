@@ -21,9 +21,13 @@ int64_t LoadI64(const uint8_t* bytes) {
 
 }  // namespace
 
-Qv918eDevice::~Qv918eDevice() { Close(); }
+Qv918eDevice::~Qv918eDevice() {
+    Close();
+}
 
-int Qv918eDevice::Reserved() { return 0; }
+int Qv918eDevice::Reserved() {
+    return 0;
+}
 
 int Qv918eDevice::Close() {
     if (!isOpen_) {

@@ -11,7 +11,7 @@
 #include "recording_layout.h"
 
 class Qv918eDevice final : public IZRL {
-  public:
+public:
     Qv918eDevice() = default;
     Qv918eDevice(const Qv918eDevice&) = delete;
     Qv918eDevice& operator=(const Qv918eDevice&) = delete;
@@ -25,7 +25,7 @@ class Qv918eDevice final : public IZRL {
     int ReadSamples(int channels, int32_t* buffer, int count) override;
     int GetProperty(int id, void* value) override;
 
-  private:
+private:
     bool isOpen_ = false;
     RecordingHeader header_;
     ChunkReader reader_;

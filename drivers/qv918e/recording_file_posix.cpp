@@ -46,4 +46,6 @@ bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t b
     return true;
 }
 
-void CloseRecordingFile(RecordingFile file) { close(static_cast<int>(file)); }
+void CloseRecordingFile(RecordingFile file) {
+    close(static_cast<int>(file));
+}

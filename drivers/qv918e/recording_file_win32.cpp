@@ -6,7 +6,9 @@
 
 namespace {
 
-HANDLE ToHandle(RecordingFile file) { return reinterpret_cast<HANDLE>(file); }
+HANDLE ToHandle(RecordingFile file) {
+    return reinterpret_cast<HANDLE>(file);
+}
 
 constexpr size_t kMaxReadBytes = 1 << 30;  // ReadFile takes a 32-bit count
 
@@ -55,4 +57,6 @@ bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t b
     return true;
 }
 
-void CloseRecordingFile(RecordingFile file) { CloseHandle(ToHandle(file)); }
+void CloseRecordingFile(RecordingFile file) {
+    CloseHandle(ToHandle(file));
+}

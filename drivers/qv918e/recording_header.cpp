@@ -19,9 +19,13 @@ uint64_t LoadLittleEndian(const uint8_t* bytes, int size) {
     return value;
 }
 
-uint32_t LoadU32(const uint8_t* bytes) { return static_cast<uint32_t>(LoadLittleEndian(bytes, 4)); }
+uint32_t LoadU32(const uint8_t* bytes) {
+    return static_cast<uint32_t>(LoadLittleEndian(bytes, 4));
+}
 
-uint64_t LoadU64(const uint8_t* bytes) { return LoadLittleEndian(bytes, 8); }
+uint64_t LoadU64(const uint8_t* bytes) {
+    return LoadLittleEndian(bytes, 8);
+}
 
 bool ReservedBytesAreZero(const uint8_t* bytes) {
     for (size_t i = kReservedOffset; i < kHeaderBytes; ++i) {

@@ -38,7 +38,7 @@ const Shape kShapes[] = {
 };
 
 class GeneratedRecordingTest : public ::testing::TestWithParam<Shape> {
-  protected:
+protected:
     void SetUp() override {
         const Shape& shape = GetParam();
         settings_.channelCount = 3;

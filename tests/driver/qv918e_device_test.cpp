@@ -39,7 +39,7 @@ TestRecording WrappedRing() {
 }
 
 class DeviceTest : public ::testing::Test {
-  protected:
+protected:
     std::string Write(const std::string& bytes, const char* name = "recording.zrl") {
         std::string path = dir_.File(name);
         WriteFileBytes(path, bytes);

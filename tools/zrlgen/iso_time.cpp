@@ -19,7 +19,9 @@ bool Number(const char*& at, int digits, int64_t* value) {
     return true;
 }
 
-bool Expect(const char*& at, char c) { return *at == c ? (++at, true) : false; }
+bool Expect(const char*& at, char c) {
+    return *at == c ? (++at, true) : false;
+}
 
 int64_t DaysSince1601(int64_t year, int64_t month, int64_t day) {
     year -= month <= 2 ? 1 : 0;
