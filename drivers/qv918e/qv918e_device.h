@@ -1,0 +1,36 @@
+// The IZRL device object: one recording open at a time, a sector-record
+// reader and a sample reader over it.
+#ifndef QV918E_QV918E_DEVICE_H_
+#define QV918E_QV918E_DEVICE_H_
+
+#include <cstdint>
+
+#include "chunk_reader.h"
+#include "device_interface.h"
+#include "recording_header.h"
+#include "recording_layout.h"
+
+class Qv918eDevice final : public IZRL {
+public:
+    Qv918eDevice() = default;
+    Qv918eDevice(const Qv918eDevice&) = delete;
+    Qv918eDevice& operator=(const Qv918eDevice&) = delete;
+    ~Qv918eDevice();
+
+    int Reserved() override;
+    int Close() override;
+    int Open(const char* path) override;
+    int Seek(uint32_t sector, int mode) override;
+    int ReadSectorInfo(int count, SectorInfo* info) override;
+    int ReadSamples(int channels, int32_t* buffer, int count) override;
+    int GetProperty(int id, void* value) override;
+
+private:
+    bool isOpen_ = false;
+    RecordingHeader header_;
+    ChunkReader reader_;
+    uint32_t nextRecordSlot_ = 0;  // the sector count once all are read
+    SampleCursor samples_;
+};
+
+#endif  // QV918E_QV918E_DEVICE_H_

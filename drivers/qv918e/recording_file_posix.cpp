@@ -1,0 +1,51 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "recording_file.h"
+
+RecordingFile OpenRecordingFile(const char* path) {
+    // Non-blocking, so that opening a FIFO cannot wait for a writer.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return kNoRecordingFile;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return kNoRecordingFile;
+    }
+    return fd;
+}
+
+bool GetRecordingFileSize(RecordingFile file, uint64_t* size) {
+    struct stat info {};
+    if (fstat(static_cast<int>(file), &info) != 0 || info.st_size < 0) {
+        return false;
+    }
+    *size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
+bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes) {
+    auto* next = static_cast<char*>(data);
+    while (bytes > 0) {
+        const ssize_t got = pread(static_cast<int>(file), next, bytes, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;  // an error, or the file ends early
+        }
+        next += got;
+        offset += static_cast<uint64_t>(got);
+        bytes -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+void CloseRecordingFile(RecordingFile file) {
+    close(static_cast<int>(file));
+}

@@ -1,0 +1,62 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "recording_file.h"
+
+namespace {
+
+HANDLE ToHandle(RecordingFile file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+
+constexpr size_t kMaxReadBytes = 1 << 30;  // ReadFile takes a 32-bit count
+
+}  // namespace
+
+RecordingFile OpenRecordingFile(const char* path) {
+    // Others may go on writing or replacing the file: a change shows as a
+    // failed read, never as a refusal to open.
+    const HANDLE handle =
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return kNoRecordingFile;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return kNoRecordingFile;
+    }
+    return reinterpret_cast<RecordingFile>(handle);
+}
+
+bool GetRecordingFileSize(RecordingFile file, uint64_t* size) {
+    LARGE_INTEGER value;
+    if (!GetFileSizeEx(ToHandle(file), &value) || value.QuadPart < 0) {
+        return false;
+    }
+    *size = static_cast<uint64_t>(value.QuadPart);
+    return true;
+}
+
+bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes) {
+    auto* next = static_cast<char*>(data);
+    while (bytes > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        const auto wanted = static_cast<DWORD>(std::min(bytes, kMaxReadBytes));
+        if (!ReadFile(ToHandle(file), next, wanted, &got, &at) || got == 0) {
+            return false;  // an error, or the file ends early
+        }
+        next += got;
+        offset += got;
+        bytes -= got;
+    }
+    return true;
+}
+
+void CloseRecordingFile(RecordingFile file) {
+    CloseHandle(ToHandle(file));
+}

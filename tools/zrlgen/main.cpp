@@ -1,0 +1,23 @@
+#include <cstdio>
+#include <string>
+
+#include "options.h"
+#include "recording_writer.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "zrlgen: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!WriteRecording(options.settings, options.outputPath, &error)) {
+        std::fprintf(stderr, "zrlgen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
