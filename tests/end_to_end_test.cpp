@@ -1,6 +1,8 @@
 // The tool as a user runs it: its exact output, exit status and files.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,118 @@ TEST_F(EndToEndTest, SecondArgumentNamesTheOutputAndFurtherOnesAreIgnored) {
     EXPECT_NE(result.output.find(AsConsoleOutput("\n Cnannels          : 1\n Freq per Channell : "
                                                  "1000.00")),
               std::string::npos);
+}
+
+// The ZRLVolt header as the format lays it out, built apart from the tool's own.
+std::string ExpectedHeader(int32_t channels, double frequency) {
+    std::string header = "ZAMTIKFFS" + std::string(15, ' ') + std::string(8, '\0');
+    header += "SAMPLES_FORMAT" + std::string(10, ' ') + std::string("\x14\0\0\0\0\0\0\0", 8);
+    header += std::string("\x07\0\0\0", 4);
+    char numbers[12];
+    memcpy(numbers, &channels, 4);
+    memcpy(numbers + 4, &frequency, 8);
+    header += std::string(numbers, 12) + std::string("\x01\0\0\x01", 4);
+    return header + "SAMPLES_RECORD" + std::string(10, ' ') + std::string(8, '\xFF');
+}
+
+// Samples that are the ramp's stream positions first, first + 1, ...
+std::string RampSamples(int32_t first, int32_t count) {
+    std::string bytes(static_cast<size_t>(count) * 4, '\0');
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t value = first + i;
+        memcpy(&bytes[static_cast<size_t>(i) * 4], &value, 4);
+    }
+    return bytes;
+}
+
+// 2024-05-17 08:30:00 UTC.
+constexpr uint64_t kStart = 133604082000000000ULL;
+
+class ConversionTest : public EndToEndTest {
+protected:
+    void SetUp() override { RegisterDriver(BuildPath(QV918E_DRIVER), dir); }
+
+    std::string Generate(const std::string& name, std::vector<std::string> options) {
+        std::string path = dir.File(name);
+        options.insert(options.begin(),
+                       {BuildPath(ZRLGEN), "--start", "2024-05-17T08:30:00Z", "--pattern", "ramp"});
+        options.push_back(path);
+        const ProcessResult result = RunProcess(options);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return path;
+    }
+
+    void ExpectTimes(const std::string& path, uint64_t time) {
+        const FileTimes times = GetFileTimes(path);  // before any read moves the access time
+        EXPECT_EQ(times.lastWrite, time);
+        EXPECT_EQ(times.lastAccess, time);
+        if (times.creation != 0) {
+            EXPECT_EQ(times.creation, time);
+        }
+    }
+};
+
+TEST_F(ConversionTest, RingRecordingStartsAtItsOldestValue) {
+    // 200 sectors of 124 values, 2.5 rings overwritten: the oldest data,
+    // sector 500 of the stream, lies in slot 100.
+    const std::string recording =
+        Generate("ring.zrl", {"--channels", "4", "--frequency", "1000", "--sector-size", "512",
+                              "--sectors", "200", "--mode", "ring", "--overwritten", "62000"});
+    const std::string before = ReadFileBytes(recording);
+    const std::string out = dir.File("ring.volt");
+    const std::string figures =
+        "\n Cnannels          : 4\n Freq per Channell : 1000.00\n Size in samples   : 24Ks"
+        "\n Record Time       : 0.10 min.\n Size in sectors   : 200"
+        "\n Start date        : 17-05-2024\n Start time        : 08:30:00"
+        "\n Cycle mode        : YES";
+    ExpectOutput(Run({recording, out}),
+                 Summary(recording, figures) +
+                     "\r Scan = 0 sec.      \r Scan = 128 sec.      "
+                     "\n First sector Found! Sector = 100, 500 \n"
+                     "\r Save = 0 Ks.      \r Save = 8 Ks.      \r Save = 16 Ks.      "
+                     "\r Save = 24 Ks.      " +
+                     kSaved,
+                 0);
+    // 500 sectors x 124 values at 4 x 1000 values a second: 15.5 s later.
+    ExpectTimes(out, kStart + 155000000);
+    EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(4, 1000.0) + RampSamples(62000, 24800));
+    EXPECT_EQ(ReadFileBytes(recording), before);
+}
+
+TEST_F(ConversionTest, LinearRecordingKeepsItsOrderAndStart) {
+    const std::string recording = Generate(
+        "linear.zrl",
+        {"--channels", "3", "--frequency", "500", "--sector-size", "4096", "--samples", "20000"});
+    const std::string out = dir.File("linear.volt");
+    const ProcessResult result = Run({recording, out});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output.find("Scan"), std::string::npos);
+    EXPECT_NE(result.output.find(AsConsoleOutput("\n Cycle mode        : NO\n")),
+              std::string::npos);
+    ExpectTimes(out, kStart);
+    EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(3, 500.0) + RampSamples(0, 20000));
+}
+
+TEST_F(ConversionTest, ExistingOutputIsReplaced) {
+    const std::string recording = Generate("small.zrl", {"--samples", "100"});
+    const std::string out = dir.File("old.volt");
+    WriteFileBytes(out, std::string(100000, 'o'));
+    EXPECT_EQ(Run({recording, out}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(4, 1000.0) + RampSamples(0, 100));
+}
+
+TEST_F(ConversionTest, OutputNamingTheRecordingFailsAndKeepsIt) {
+    const std::string recording = Generate("self.zrl", {"--samples", "100"});
+    const std::string before = ReadFileBytes(recording);
+    for (const std::string& same : {recording, std::string("self.zrl")}) {
+        const ProcessResult result = Run({recording, same});
+        EXPECT_EQ(result.exitCode, 1) << same;
+        EXPECT_NE(
+            result.output.find(AsConsoleOutput("\n ERROR - Save File! \n\n Invalid ZRL File!")),
+            std::string::npos)
+            << result.output;
+        EXPECT_EQ(ReadFileBytes(recording), before) << same;
+    }
 }
 
 }  // namespace
