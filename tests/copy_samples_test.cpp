@@ -94,6 +94,15 @@ TEST_F(CopySamplesTest, FileThatCannotBeCreatedFailsAtTheFirstWrite) {
     EXPECT_EQ(printed, "\r Save = 0 Ks.      \n ERROR - Save File! \n");
 }
 
+TEST_F(CopySamplesTest, EmptyRecordingWithoutAnOutputFileIsNoSuccess) {
+    EXPECT_EQ(Copy({}, dir.File("missing/out.zrl")), kCopySaveFailed);
+    EXPECT_EQ(printed, "\n ERROR - Save File! \n");
+    device = FakeDevice();
+    info.channelCount = 0;  // no file is made for no channels
+    EXPECT_EQ(Copy({}, out), kCopySaveFailed);
+    EXPECT_FALSE(FileExists(out));
+}
+
 TEST_F(CopySamplesTest, OutputNamingTheRecordingLeavesItUntouched) {
     WriteFileBytes(input, "the recording");
     const std::string sameFile = dir.path() + "/./recording.zrl";

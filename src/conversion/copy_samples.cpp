@@ -43,6 +43,11 @@ CopyResult CopySamples(IZRL* device, const char* inputPath, const char* outputPa
     } else {
         OutputHandle output = CreateOutputFile(outputPath, info.channelCount, info.frequency, 0);
         result = CopyBlocks(device, output);
+        if (result == kCopyDone && output == kNoFile) {
+            // An empty recording never reaches a write, yet no file was made.
+            PrintSaveError();
+            result = kCopySaveFailed;
+        }
         CloseOutputFile(&output, &info.startFileTime);
     }
     device->Close();
