@@ -16,9 +16,8 @@ std::string Generate(const GeneratorSettings& settings, const TempDir& dir, cons
     return ReadFileBytes(dir.File(name));
 }
 
-// Matches, byte for byte, a wrapped ring written from the format's table:
-// three 8-value slots after 5 sectors, the newest holding 3 values.
-TEST(Zrlgen, WritesTheFormatByteForByte) {
+// Three 8-value slots after 5 sectors of 2 channels at 250 Hz, the newest holding 3 values.
+GeneratorSettings WrappedRing() {
     GeneratorSettings settings;
     settings.channelCount = 2;
     settings.frequency = 250.0;
@@ -28,6 +27,13 @@ TEST(Zrlgen, WritesTheFormatByteForByte) {
     settings.ring = true;
     settings.counterScale = 4;
     settings.streamValues = 35;
+    return settings;
+}
+
+// Matches, byte for byte, a wrapped ring written from the format's table:
+// three 8-value slots after 5 sectors, the newest holding 3 values.
+TEST(Zrlgen, WritesTheFormatByteForByte) {
+    const GeneratorSettings settings = WrappedRing();
     TestRecording expected;
     expected.counterScale = 4;
     expected.cycleMode = 1;
@@ -130,15 +136,7 @@ TEST(ZrlgenProgram, OverwrittenRingFromTheCommandLine) {
     const std::string bytes = ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 512U + 3 * 48);
     // The same ring as in WritesTheFormatByteForByte: 24 values fill it, 11 more wrap it.
-    GeneratorSettings settings;
-    settings.channelCount = 2;
-    settings.frequency = 250.0;
-    settings.startTime = 123456789;
-    settings.sectorSize = 48;
-    settings.sectorCount = 3;
-    settings.ring = true;
-    settings.counterScale = 4;
-    settings.streamValues = 35;
+    const GeneratorSettings settings = WrappedRing();
     EXPECT_EQ(bytes, Generate(settings, dir, "expected.zrl"));
 }
 
