@@ -38,12 +38,15 @@ void StopChunkReader(ChunkReader* reader) {
 }
 
 bool ReadChunked(ChunkReader* reader, uint64_t offset, void* data, size_t bytes, uint64_t span) {
-    if (bytes > kChunkBytes || offset > reader->end || reader->end - offset < bytes) {
+    if (offset > reader->end || reader->end - offset < bytes) {
         return false;
     }
     const bool inChunk = offset >= reader->chunkStart &&
                          offset - reader->chunkStart <= reader->chunkBytes &&
                          reader->chunkBytes - (offset - reader->chunkStart) >= bytes;
+    if (!inChunk && bytes >= kDirectReadBytes) {
+        return ReadRecordingFile(reader->file, offset, data, bytes);
+    }
     if (!inChunk && !LoadChunk(reader, offset, bytes, span)) {
         return false;
     }

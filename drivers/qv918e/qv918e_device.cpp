@@ -1,5 +1,6 @@
 #include "qv918e_device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "calendar_time.h"
