@@ -41,9 +41,9 @@ public:
         settings.sectorSize = sectorSize;
         settings.sectorCount = static_cast<uint32_t>(kRecordingBytes / sectorSize);
         settings.streamValues = uint64_t{settings.sectorCount} * ((sectorSize - 16) / 4);
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("driver_benchmarks-" + std::to_string(sectorSize) + ".zrl"))
-                                     .string();
+        std::string path = (std::filesystem::temp_directory_path() /
+                            ("driver_benchmarks-" + std::to_string(sectorSize) + ".zrl"))
+                               .string();
         std::string error;
         if (!WriteRecording(settings, path, &error)) {
             std::fprintf(stderr, "driver_benchmarks: %s\n", error.c_str());
@@ -76,7 +76,7 @@ void ReadSamples(benchmark::State& state) {
     std::vector<int32_t> buffer(kBlockValues);
     device.Seek(0, kSeekSamples);
     int64_t values = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         const int delivered = device.ReadSamples(kAllChannels, buffer.data(), kBlockValues);
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
@@ -96,7 +96,7 @@ void ReadSectorInfo(benchmark::State& state) {
     }
     device.Seek(0, kSeekSectorInfo);
     int64_t sectors = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         SectorInfo record{};
         const int delivered = device.ReadSectorInfo(1, &record);
         benchmark::DoNotOptimize(record);

@@ -3,8 +3,10 @@
 # 32 KiB writes (dd bs=32k), on recordings of 64 MiB and 1 GiB, then runs the
 # driver's microbenchmarks.
 #   bash bench/run.sh           the full table, a few minutes
-#   bash bench/run.sh --quick   small recordings, one pair: that it all still runs
-# PAIRS=N sets the pairs per recording (default 7), JOBS=N the build's jobs.
+#   bash bench/run.sh --quick   small recordings, one round: that it all still runs
+# Each round runs the tool, dd, and dd with its writes after a header like
+# the tool's. ROUNDS=N sets the rounds per recording (default 7), JOBS=N the
+# build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -35,10 +37,10 @@ export ZRL2VOLT_REGISTRY="$runs/registry.reg"
 
 if [ "$quick" = 1 ]; then
     sizes=(1 16)  # MiB
-    pairs=1
+    rounds=1
 else
     sizes=(64 1024)
-    pairs=${PAIRS:-7}
+    rounds=${ROUNDS:-7}
 fi
 
 # A recording of about SIZE MiB (header aside): a linear one full to its last
@@ -82,7 +84,15 @@ run_dd() {
     timed "$runs/dd.log" dd if="$1" of="$runs/copy.out" bs=32k
 }
 
-# One line per pair: case, size in MiB, tool seconds, tool peak KiB, dd seconds.
+# The same copy with its writes where the tool's go, after its 116-byte
+# header: where the file system caches a file in larger pieces for aligned
+# writes, the offset alone costs time.
+run_dd_after_header() {
+    timed "$runs/dd.log" dd if="$1" of="$runs/copy.out" bs=32k seek=116 oflag=seek_bytes
+}
+
+# One line per round: case, size in MiB, tool seconds, tool peak KiB, dd
+# seconds, seconds of dd after a header.
 results="$runs/results.txt"
 : >"$results"
 measure() {
@@ -90,14 +100,17 @@ measure() {
     for mib in "${sizes[@]}"; do
         local recording="$runs/$mode-$sector-$mib.zrl"
         generate "$mode" "$sector" "$mib" "$recording"
-        echo "== $label, $mib MiB: warm-up, then $pairs pairs"
+        echo "== $label, $mib MiB: warm-up, then $rounds rounds"
         run_tool "$recording" >/dev/null
         run_dd "$recording" >/dev/null
-        for ((pair = 0; pair < pairs; ++pair)); do
-            local tool_run dd_run
+        run_dd_after_header "$recording" >/dev/null
+        for ((round = 0; round < rounds; ++round)); do
+            local tool_run dd_run offset_run
             tool_run=$(run_tool "$recording")
             dd_run=$(run_dd "$recording")
-            echo "$label|$mib|${tool_run% *}|${tool_run#* }|${dd_run% *}" >>"$results"
+            offset_run=$(run_dd_after_header "$recording")
+            echo "$label|$mib|${tool_run% *}|${tool_run#* }|${dd_run% *}|${offset_run% *}" \
+                >>"$results"
         done
         rm -f "$recording" "$runs/copy.out"
     done
@@ -109,7 +122,8 @@ measure "ring, 512 B sectors" ring 512
 measure "ring, 64 KiB sectors" ring 65536
 
 echo
-echo "== zrl2volt against dd bs=32k: median wall times, tool/dd per pair, tool's peak RSS"
+echo "== zrl2volt against dd bs=32k and dd after a header: median wall times, the tool's"
+echo "   time over each dd's in the same round (median, min, max), the tool's peak RSS"
 awk -F"|" -v goals=$((1 - quick)) -f bench/table.awk "$results"
 
 echo
