@@ -64,6 +64,22 @@ void MakeDirectory(const std::string& path);
 // A second name `link` for the existing file `target`.
 void MakeHardLink(const std::string& target, const std::string& link);
 
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::string> ListDirectory(const std::string& path);
+
+// What only some platforms can make; each returns false where it cannot.
+bool MakeSymbolicLink(const std::string& target, const std::string& link);
+bool MakeFifo(const std::string& path);
+bool SetPermissions(const std::string& path, unsigned mode);  // POSIX mode bits
+// Points the registry at an export file of these bytes, where the registry is one.
+bool UseRegistryFile(const std::string& bytes, const TempDir& scratch);
+
+// Whether file permissions bind this process (not so for root on POSIX).
+bool PermissionsApply();
+
+// A device on which every write fails for want of space; "" where there is none.
+std::string AlwaysFullDevice();
+
 // Sets (or, with null, removes) an environment variable for this process
 // and its children.
 void SetEnvironment(const char* name, const char* value);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -200,4 +201,46 @@ std::string BuildPath(const char* path) {
 
 std::string AsConsoleOutput(const std::string& text) {
     return text;
+}
+
+std::vector<std::string> ListDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool MakeSymbolicLink(const std::string& target, const std::string& link) {
+    return symlink(target.c_str(), link.c_str()) == 0;
+}
+
+bool MakeFifo(const std::string& path) {
+    return mkfifo(path.c_str(), 0644) == 0;
+}
+
+bool SetPermissions(const std::string& path, unsigned mode) {
+    return chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+bool UseRegistryFile(const std::string& bytes, const TempDir& scratch) {
+    const std::string file = scratch.File("registry.reg");
+    WriteFileBytes(file, bytes);
+    SetEnvironment("ZRL2VOLT_REGISTRY", file.c_str());
+    return true;
+}
+
+bool PermissionsApply() {
+    return geteuid() != 0;
+}
+
+std::string AlwaysFullDevice() {
+    return FileExists("/dev/full") ? "/dev/full" : "";
 }

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -265,4 +266,47 @@ std::string AsConsoleOutput(const std::string& text) {
         console += c;
     }
     return console;
+}
+
+std::vector<std::string> ListDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    const HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        } while (FindNextFileA(find, &entry) != 0);
+        FindClose(find);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Symbolic links need a privilege that test runs do not have.
+bool MakeSymbolicLink(const std::string&, const std::string&) {
+    return false;
+}
+
+bool MakeFifo(const std::string&) {
+    return false;
+}
+
+bool SetPermissions(const std::string&, unsigned) {
+    return false;
+}
+
+// The registry is the system's own here.
+bool UseRegistryFile(const std::string&, const TempDir&) {
+    return false;
+}
+
+bool PermissionsApply() {
+    return false;
+}
+
+std::string AlwaysFullDevice() {
+    return "";
 }

@@ -1,0 +1,332 @@
+// The tool run on broken recordings, registries and output paths: each run
+// prints its exact lines, ends with status 1, and leaves every file the user
+// had as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "recording_writer.h"
+#include "test_support.h"
+
+namespace {
+
+const char kFailed[] = "\n Invalid ZRL File!";
+const char kDriverNotFound[] = "\n ERROR - QV918E driver not found! \n";
+const char kSaveError[] = "\n ERROR - Save File! \n";
+const char kFirstProgress[] = "\r Save = 0 Ks.      ";
+const char kUserFile[] = "the user's earlier output\n";
+
+constexpr int32_t kChannels = 2;
+constexpr int64_t kSamples = 1000;
+constexpr uint32_t kSectorBytes = 64;  // 12 samples a sector
+constexpr uint32_t kSectors = 84;      // as many as 1000 samples take
+constexpr size_t kHeaderBytes = 512;
+
+const char kFigures[] =
+    "\n Cnannels          : 2\n Freq per Channell : 100.00\n Size in samples   : 0Ks"
+    "\n Record Time       : 0.08 min.\n Size in sectors   : 84"
+    "\n Start date        : 05-03-2024\n Start time        : 06:07:08"
+    "\n Cycle mode        : NO";
+
+// A damage done to the bytes of a good recording.
+using Damage = std::function<void(std::string&)>;
+
+template <typename T>
+Damage Put(size_t offset, T value) {
+    return [offset, value](std::string& bytes) { memcpy(&bytes[offset], &value, sizeof value); };
+}
+
+Damage CutTo(size_t size) {
+    return [size](std::string& bytes) { bytes.resize(size); };
+}
+
+Damage Both(Damage first, Damage second) {
+    return [first, second](std::string& bytes) {
+        first(bytes);
+        second(bytes);
+    };
+}
+
+using Files = std::map<std::string, std::string>;
+
+class BadInputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UnregisterDriver();
+        GeneratorSettings settings;
+        settings.channelCount = kChannels;
+        settings.frequency = 100.0;
+        settings.startTime = 133540924280000000ULL;  // 2024-03-05 06:07:08
+        settings.streamValues = kSamples;
+        settings.sectorSize = kSectorBytes;
+        std::string error;
+        ASSERT_TRUE(WriteRecording(settings, recording, &error)) << error;
+        good = ReadFileBytes(recording);
+        ASSERT_EQ(good.size(), kHeaderBytes + kSectors * kSectorBytes);
+        WriteFileBytes(dir.File("Dat.ZRL"), kUserFile);
+    }
+    void TearDown() override { UnregisterDriver(); }
+
+    void UseDriver(const char* library) { RegisterDriver(BuildPath(library), registry); }
+
+    ProcessResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
+        return RunProcess(args, dir.path());
+    }
+
+    // Every name in the directory with its bytes: what a run must not change.
+    Files Snapshot() const {
+        Files files;
+        for (const std::string& name : ListDirectory(dir.path())) {
+            files[name] = ReadFileBytes(dir.File(name));
+        }
+        return files;
+    }
+
+    // Runs the tool and checks its lines, its status 1 and that no file changed.
+    void ExpectFailure(const std::vector<std::string>& args, const std::string& expected) {
+        const Files before = Snapshot();
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.output, AsConsoleOutput(expected + kFailed));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(Snapshot(), before);
+    }
+
+    static std::string Refused(const std::string& path) {
+        return "\n ERROR - Invalid ZRL File! {" + path + "}! \n";
+    }
+
+    std::string Summary() const {
+        return "\n ----------------------------------\n File              : " + recording +
+               kFigures + "\n ----------------------------------\n";
+    }
+
+    TempDir dir;
+    TempDir registry;
+    std::string recording = dir.File("recording.zrl");
+    std::string good;
+};
+
+TEST_F(BadInputTest, DamagedRecordingsAreRefused) {
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<const char*, Damage>> cases = {
+        {"empty", CutTo(0)},
+        {"cut inside the magic", CutTo(5)},
+        {"cut inside the fields", CutTo(44)},
+        {"cut in the header's last byte", CutTo(kHeaderBytes - 1)},
+        {"header only", CutTo(kHeaderBytes)},
+        {"cut inside a sector's counters", CutTo(kHeaderBytes + 8)},
+        {"cut inside the last sector", CutTo(kHeaderBytes + kSectors * kSectorBytes - 1)},
+        {"wrong magic", Put<char>(0, 'X')},
+        {"version 0", Put<uint32_t>(8, 0)},
+        {"version 2", Put<uint32_t>(8, 2)},
+        {"sector size 0", Put<uint32_t>(12, 0)},
+        {"sector size 28", Put<uint32_t>(12, 28)},
+        {"sector size 30", Put<uint32_t>(12, 30)},
+        {"sector size 66, not a multiple of 4", Put<uint32_t>(12, 66)},
+        // One sector of that size fits the file: only the size rule refuses it.
+        {"sector size above the limit",
+         Both(Both(Put<uint32_t>(12, 1048580), Put<uint32_t>(16, 1)),
+              [](std::string& bytes) { bytes.resize(kHeaderBytes + 1048580); })},
+        {"more sectors than the file holds", Put<uint32_t>(16, kSectors + 1)},
+        {"sample count above the capacity", Put<int64_t>(40, kSectors * 12 + 1)},
+        {"sample count -1", Put<int64_t>(40, -1)},
+        {"sample count -2^63", Put<int64_t>(40, std::numeric_limits<int64_t>::min())},
+        {"channel count 0", Put<int32_t>(24, 0)},
+        {"channel count -1", Put<int32_t>(24, -1)},
+        {"frequency 0", Put<double>(32, 0.0)},
+        {"frequency -0", Put<double>(32, -0.0)},
+        {"frequency -100", Put<double>(32, -100.0)},
+        {"frequency NaN", Put<double>(32, kNan)},
+        {"frequency infinite", Put<double>(32, kInfinity)},
+        {"frequency -infinite", Put<double>(32, -kInfinity)},
+        {"start time 2^63", Put<uint64_t>(48, uint64_t{1} << 63)},
+        {"start time 2^64 - 1", Put<uint64_t>(48, ~uint64_t{0})},
+        {"reserved byte set", Put<char>(kHeaderBytes - 1, 1)},
+    };
+    UseDriver(QV918E_MODULE_PATH);
+    for (const auto& [name, damage] : cases) {
+        SCOPED_TRACE(name);
+        std::string bytes = good;
+        damage(bytes);
+        WriteFileBytes(recording, bytes);
+        ExpectFailure({recording}, Refused(recording));
+    }
+}
+
+TEST_F(BadInputTest, PathsThatAreNoRecordingAreRefused) {
+    UseDriver(QV918E_MODULE_PATH);
+    MakeDirectory(dir.File("folder"));
+    ExpectFailure({dir.File("folder")}, Refused(dir.File("folder")));
+    ExpectFailure({dir.File("missing.zrl")}, Refused(dir.File("missing.zrl")));
+    ExpectFailure({"missing.zrl"}, Refused("missing.zrl"));
+    ExpectFailure({""}, Refused(""));
+    // Away from the files compared: reading a pipe would wait for a writer.
+    const TempDir pipes;
+    if (MakeFifo(pipes.File("pipe"))) {
+        ExpectFailure({pipes.File("pipe")}, Refused(pipes.File("pipe")));  // and does not wait
+    }
+    if (PermissionsApply() && SetPermissions(recording, 0)) {
+        ExpectFailure({recording}, Refused(recording));
+    }
+}
+
+TEST_F(BadInputTest, RecordingCutShortDuringTheRunFailsTheCopy) {
+    UseDriver(TRUNCATING_DRIVER);
+    const Files before = Snapshot();
+    const ProcessResult result = Run({recording, "out.zrl"});
+    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + Refused(recording) + kFailed));
+    EXPECT_EQ(result.exitCode, 1);
+    // The output was begun before the recording failed: it holds the header alone.
+    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), 116U);
+    Files after = Snapshot();
+    after.erase("out.zrl");
+    EXPECT_EQ(after.erase("recording.zrl"), 1U);  // cut by the driver, not the tool
+    Files expected = before;
+    expected.erase("recording.zrl");
+    EXPECT_EQ(after, expected);
+}
+
+TEST_F(BadInputTest, UnusableDriverRegistrationsAreReported) {
+    const std::string driver = BuildPath(QV918E_MODULE_PATH);
+    // The driver's own path, but 300 characters long: too long to be read.
+    std::string longPath = driver;
+    const size_t name = longPath.find_last_of("/\\");
+    for (std::string padding = longPath.substr(name, 1) + "."; longPath.size() < 300;) {
+        longPath.insert(name, padding);
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"nothing registered", [] { UnregisterDriver(); }},
+        {"a missing library", [&] { RegisterDriver(dir.File("QV918E.so"), registry); }},
+        {"a file that is no library", [&] { RegisterDriver(recording, registry); }},
+        {"a library without StaticFactory", [&] { UseDriver(FIXTURE_NO_FACTORY); }},
+        {"a factory that makes no device", [&] { UseDriver(FIXTURE_NULL_DEVICE); }},
+        {"a path of 300 characters",
+         [&] { RegisterDriverValue("QV918E", 1, longPath + '\0', registry); }},
+        {"REG_EXPAND_SZ", [&] { RegisterDriverValue("QV918E", 2, driver + '\0', registry); }},
+        {"REG_DWORD",
+         [&] { RegisterDriverValue("QV918E", 4, std::string("\1\0\0\0", 4), registry); }},
+        {"the value on the key above",
+         [&] { RegisterDriverValue("", 1, driver + '\0', registry); }},
+    };
+    for (const auto& [name, registration] : cases) {
+        SCOPED_TRACE(name);
+        registration();
+        ExpectFailure({recording}, kDriverNotFound);
+    }
+}
+
+// An export file whose words would name the driver, were the file readable.
+std::string DriverEntry(const std::string& header, const std::string& driver) {
+    std::string quoted;
+    for (char c : driver) {
+        quoted += c == '\\' ? "\\\\" : std::string(1, c);
+    }
+    return header + "\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\r\n" +
+           "\"path\"=\"" + quoted + "\"\r\n";
+}
+
+std::string Utf16(const std::string& text, bool bigEndian) {
+    std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) {
+        wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return wide;
+}
+
+TEST_F(BadInputTest, UnreadableRegistryFilesAreAnEmptyRegistry) {
+    const std::string driver = BuildPath(QV918E_MODULE_PATH);
+    const std::string unicode = "Windows Registry Editor Version 5.00";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"no header", DriverEntry("", driver)},
+        {"a wrong header", DriverEntry("REGEDIT5", driver)},
+        {"random bytes", std::string("\x00\x9f\xff\r\n[\x01", 7)},
+        {"UTF-16 big-endian", Utf16(DriverEntry(unicode, driver), true)},
+        {"UTF-16 with no byte-order mark", Utf16(DriverEntry(unicode, driver), false).substr(2)},
+        {"the section cut short", DriverEntry("REGEDIT4", driver).substr(0, 60)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        if (!UseRegistryFile(bytes, registry)) {
+            GTEST_SKIP() << "the registry is no file here";
+        }
+        ExpectFailure({recording}, kDriverNotFound);
+    }
+    // The same entry in UTF-16 as regedit writes it is read.
+    UseRegistryFile(Utf16(DriverEntry(unicode, driver), false), registry);
+    EXPECT_EQ(Run({recording, "out.zrl"}).exitCode, 0);
+}
+
+TEST_F(BadInputTest, OutputsThatCannotBeWrittenFailTheCopy) {
+    UseDriver(QV918E_MODULE_PATH);
+    MakeDirectory(dir.File("folder"));
+    const std::string couldNotCreate = Summary() + kFirstProgress + kSaveError;
+    ExpectFailure({recording, dir.File("missing/out.zrl")}, couldNotCreate);
+    ExpectFailure({recording, dir.File("folder")}, couldNotCreate);
+    ExpectFailure({recording, "folder"}, couldNotCreate);
+    if (!AlwaysFullDevice().empty()) {
+        ExpectFailure({recording, AlwaysFullDevice()}, couldNotCreate);
+    }
+}
+
+// Root writes into any directory whatever its mode; /proc takes no new file
+// from anyone.
+TEST_F(BadInputTest, ReadOnlyDirectoryFailsTheCopy) {
+    UseDriver(QV918E_MODULE_PATH);
+    std::string output = "/proc/zrl2volt.zrl";
+    if (PermissionsApply()) {
+        MakeDirectory(dir.File("locked"));
+        output = dir.File("locked/out.zrl");
+        ASSERT_TRUE(SetPermissions(dir.File("locked"), 0555));
+    } else if (!FileExists("/proc/self")) {
+        GTEST_SKIP() << "no directory here refuses new files";
+    }
+    ExpectFailure({recording, output}, Summary() + kFirstProgress + kSaveError);
+    EXPECT_FALSE(FileExists(output));
+}
+
+TEST_F(BadInputTest, OutputNamingTheRecordingLeavesItWhole) {
+    UseDriver(QV918E_MODULE_PATH);
+    MakeHardLink(recording, dir.File("hard link.zrl"));
+    MakeDirectory(dir.File("folder"));
+    std::vector<std::string> outputs = {recording, "recording.zrl", "./recording.zrl",
+                                        dir.File("folder/../recording.zrl"),
+                                        dir.File("hard link.zrl")};
+    if (MakeSymbolicLink(recording, dir.File("symbolic link.zrl"))) {
+        outputs.push_back(dir.File("symbolic link.zrl"));
+        outputs.push_back("symbolic link.zrl");
+    }
+    for (const std::string& output : outputs) {
+        SCOPED_TRACE(output);
+        ExpectFailure({recording, output}, Summary() + kSaveError);
+        EXPECT_EQ(ReadFileBytes(recording), good);
+    }
+    // Named relatively, the recording is the one protected.
+    const ProcessResult result = Run({"recording.zrl", recording});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(recording), good);
+}
+
+TEST_F(BadInputTest, ExistingOutputIsReplaced) {
+    UseDriver(QV918E_MODULE_PATH);
+    const ProcessResult result = Run({recording});
+    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kFirstProgress + "\n ZRL file save OK!"));
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string output = ReadFileBytes(dir.File("Dat.ZRL"));
+    ASSERT_EQ(output.size(), 116U + kSamples * 4);
+    EXPECT_EQ(output.substr(0, 9), "ZAMTIKFFS");
+    for (int32_t i = 0; i < kSamples; ++i) {
+        int32_t value = 0;
+        memcpy(&value, output.data() + 116 + i * 4, 4);
+        ASSERT_EQ(value, i);
+    }
+    EXPECT_EQ(ReadFileBytes(recording), good);
+}
+
+}  // namespace
