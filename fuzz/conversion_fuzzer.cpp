@@ -1,0 +1,133 @@
+// The conversion run after Open, against a device whose every answer comes
+// from the fuzzer: properties written or not, sector counters, block sizes
+// and results of any value. The output file holds exactly the header and
+// the blocks the device delivered correctly, and a recording named as the
+// output is never touched.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "byte_source.h"
+#include "conversion.h"
+#include "fuzz_check.h"
+#include "output_header.h"
+#include "scratch_file.h"
+
+namespace {
+
+constexpr int kMaxBlocks = 64;  // enough to wrap nothing, but bounded per input
+constexpr char kUntouched[] = "the recording itself";
+
+size_t PropertySize(int id) {
+    switch (id) {
+        case kPropertyFrequency:
+        case kPropertySampleCount:
+        case kPropertyStartFileTime:
+            return 8;
+        case kPropertyStartSystemTime:
+            return 16;
+        default:
+            return 4;
+    }
+}
+
+class FuzzedDevice final : public IZRL {
+public:
+    explicit FuzzedDevice(ByteSource& data) : data_(data) {}
+
+    int Reserved() override { return 0; }
+    int Close() override { return ++closes; }
+    int Open(const char*) override { return 1; }
+    int Seek(uint32_t, int) override { return data_.Next<int>(); }
+    int ReadSectorInfo(int count, SectorInfo* info) override {
+        FUZZ_CHECK(count == 1);
+        const int result = static_cast<int>(data_.Choose(3)) - 1;
+        if (result > 0) {
+            info->counter0 = data_.Next<int64_t>();
+            info->counter1 = data_.Next<int64_t>();
+        }
+        return result;
+    }
+    int ReadSamples(int, int32_t* buffer, int count) override {
+        FUZZ_CHECK(count == kBlockValues);
+        if (blocks++ == kMaxBlocks || failed) {
+            return 0;
+        }
+        int result = 0;
+        switch (data_.Choose(4)) {
+            case 0:
+                result = count;
+                break;
+            case 1:
+                result = 1 + static_cast<int>(data_.Next<uint16_t>() % count);
+                break;
+            case 2:
+                result = data_.Next<int>();  // anything a broken driver says
+                break;
+            default:
+                break;
+        }
+        if (result > 0 && result <= count) {
+            std::memset(buffer, 0x5A, static_cast<size_t>(result) * sizeof buffer[0]);
+            delivered += result;
+        } else if (result != 0) {
+            failed = true;  // the copy must stop here
+        }
+        return result;
+    }
+    int GetProperty(int id, void* value) override {
+        if (data_.Choose(2) == 1) {
+            data_.Take(value, PropertySize(id));
+        }
+        return data_.Next<int>();
+    }
+
+    int closes = 0;
+    int blocks = 0;
+    int64_t delivered = 0;
+    bool failed = false;
+
+private:
+    ByteSource& data_;
+};
+
+off_t FileSize(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    static const std::string output = ScratchPath("output.zrl");
+    static const std::string absent = ScratchPath("absent.zrl");
+    ByteSource data{bytes, size};
+    const bool outputIsRecording = data.Choose(2) == 1;
+    unlink(output.c_str());
+    if (outputIsRecording) {
+        WriteScratch(output, reinterpret_cast<const uint8_t*>(kUntouched), sizeof kUntouched);
+    }
+    const std::string& input = outputIsRecording ? output : absent;
+    FuzzedDevice device(data);
+    RecordingInfo info;
+    ReadRecordingInfo(&device, &info);
+    PrintRecordingSummary(input.c_str(), info);
+    const uint32_t first = FindFirstSector(&device, info);
+    const CopyResult result = CopySamples(&device, input.c_str(), output.c_str(), info, first);
+    FUZZ_CHECK(device.closes == 1);
+    FUZZ_CHECK((result == kCopyReadFailed) == device.failed);
+    if (outputIsRecording) {
+        FUZZ_CHECK(result == kCopySaveFailed);
+        FUZZ_CHECK(FileSize(output) == static_cast<off_t>(sizeof kUntouched));
+    } else if (info.channelCount == 0) {
+        FUZZ_CHECK(result == kCopySaveFailed || (result == kCopyDone && device.delivered == 0) ||
+                   result == kCopyReadFailed);
+        FUZZ_CHECK(FileSize(output) == -1);
+    } else {
+        FUZZ_CHECK(FileSize(output) ==
+                   static_cast<off_t>(kOutputHeaderSize + device.delivered * 4));
+    }
+    return 0;
+}
