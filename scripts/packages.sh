@@ -1,9 +1,8 @@
 # The Debian packages the build and its tests need, and a way to get them.
 NATIVE_PACKAGES=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang-format clang-tidy)
-# The reliability stages: clang with its sanitizer and libFuzzer runtimes,
-# and valgrind.
-RELIABILITY_PACKAGES=(clang libclang-rt-14-dev valgrind)
+    clang-format clang-tidy valgrind)
+# The native suite again under clang's sanitizers, and fuzzing with libFuzzer.
+SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev libfuzzer-14-dev)
 # The Windows build: mingw-w64 (posix threads, for GoogleTest) and Wine to
 # run it; GoogleTest is compiled from the sources of the googletest package.

@@ -11,13 +11,19 @@ native_only=0
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-need_packages "${NATIVE_PACKAGES[@]}"
+need_packages "${NATIVE_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}"
 [ "$native_only" = 1 ] || need_packages "${WINDOWS_PACKAGES[@]}"
 
 echo "== native build and tests"
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON >/dev/null
 cmake --build build/native -j "$jobs"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
+
+echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON \
+    -DCMAKE_CXX_COMPILER=clang++ -DZRL2VOLT_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
 echo "== format and static checks"
 bash scripts/lint.sh build/native

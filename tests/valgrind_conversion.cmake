@@ -1,0 +1,22 @@
+# Converts a generated ring recording, wrapped several times, under valgrind:
+# any invalid access, use of an unset value or leak fails the test.
+#   cmake -DVALGRIND=... -DTOOL=... -DZRLGEN=... -DDRIVER=... -DWORK_DIR=... -P valgrind_conversion.cmake
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(
+  COMMAND ${ZRLGEN} --channels 3 --frequency 500 --sector-size 1024 --sectors 40
+          --mode ring --overwritten 50000 ${WORK_DIR}/ring.zrl
+  RESULT_VARIABLE generated)
+if(NOT generated EQUAL 0)
+  message(FATAL_ERROR "zrlgen failed: ${generated}")
+endif()
+file(WRITE ${WORK_DIR}/registry.reg
+  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\n\"path\"=\"${DRIVER}\"\n")
+set(ENV{ZRL2VOLT_REGISTRY} ${WORK_DIR}/registry.reg)
+execute_process(
+  COMMAND ${VALGRIND} --error-exitcode=1 --leak-check=full --quiet
+          ${TOOL} ${WORK_DIR}/ring.zrl ${WORK_DIR}/out.zrl
+  RESULT_VARIABLE converted OUTPUT_VARIABLE output)
+if(NOT converted EQUAL 0 OR NOT output MATCHES "ZRL file save OK!$")
+  message(FATAL_ERROR "the conversion under valgrind failed (${converted}):\n${output}")
+endif()
