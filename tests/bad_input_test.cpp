@@ -22,9 +22,9 @@ const char kFirstProgress[] = "\r Save = 0 Ks.      ";
 const char kUserFile[] = "the user's earlier output\n";
 
 constexpr int32_t kChannels = 2;
-constexpr int64_t kSamples = 1000;
-constexpr uint32_t kSectorBytes = 64;  // 12 samples a sector
-constexpr uint32_t kSectors = 84;      // as many as 1000 samples take
+constexpr size_t kSamples = 1000;
+constexpr size_t kSectorBytes = 64;  // 12 samples a sector
+constexpr size_t kSectors = 84;      // as many as 1000 samples take
 constexpr size_t kHeaderBytes = 512;
 
 const char kFigures[] =
@@ -45,7 +45,7 @@ Damage CutTo(size_t size) {
     return [size](std::string& bytes) { bytes.resize(size); };
 }
 
-Damage Both(Damage first, Damage second) {
+Damage Both(const Damage& first, const Damage& second) {
     return [first, second](std::string& bytes) {
         first(bytes);
         second(bytes);
@@ -63,7 +63,7 @@ protected:
         settings.frequency = 100.0;
         settings.startTime = 133540924280000000ULL;  // 2024-03-05 06:07:08
         settings.streamValues = kSamples;
-        settings.sectorSize = kSectorBytes;
+        settings.sectorSize = static_cast<uint32_t>(kSectorBytes);
         std::string error;
         ASSERT_TRUE(WriteRecording(settings, recording, &error)) << error;
         good = ReadFileBytes(recording);
@@ -134,8 +134,8 @@ TEST_F(BadInputTest, DamagedRecordingsAreRefused) {
         {"sector size above the limit",
          Both(Both(Put<uint32_t>(12, 1048580), Put<uint32_t>(16, 1)),
               [](std::string& bytes) { bytes.resize(kHeaderBytes + 1048580); })},
-        {"more sectors than the file holds", Put<uint32_t>(16, kSectors + 1)},
-        {"sample count above the capacity", Put<int64_t>(40, kSectors * 12 + 1)},
+        {"more sectors than the file holds", Put(16, static_cast<uint32_t>(kSectors + 1))},
+        {"sample count above the capacity", Put(40, static_cast<int64_t>(kSectors * 12 + 1))},
         {"sample count -1", Put<int64_t>(40, -1)},
         {"sample count -2^63", Put<int64_t>(40, std::numeric_limits<int64_t>::min())},
         {"channel count 0", Put<int32_t>(24, 0)},
@@ -284,8 +284,8 @@ TEST_F(BadInputTest, ReadOnlyDirectoryFailsTheCopy) {
         MakeDirectory(dir.File("locked"));
         output = dir.File("locked/out.zrl");
         ASSERT_TRUE(SetPermissions(dir.File("locked"), 0555));
-    } else if (!FileExists("/proc/self")) {
-        GTEST_SKIP() << "no directory here refuses new files";
+    } else if (!SetPermissions(dir.path(), 0700) || !FileExists("/proc/self")) {
+        GTEST_SKIP() << "no directory here refuses new files";  // modes mean nothing here
     }
     ExpectFailure({recording, output}, Summary() + kFirstProgress + kSaveError);
     EXPECT_FALSE(FileExists(output));
@@ -321,10 +321,10 @@ TEST_F(BadInputTest, ExistingOutputIsReplaced) {
     const std::string output = ReadFileBytes(dir.File("Dat.ZRL"));
     ASSERT_EQ(output.size(), 116U + kSamples * 4);
     EXPECT_EQ(output.substr(0, 9), "ZAMTIKFFS");
-    for (int32_t i = 0; i < kSamples; ++i) {
+    for (size_t i = 0; i < kSamples; ++i) {
         int32_t value = 0;
         memcpy(&value, output.data() + 116 + i * 4, 4);
-        ASSERT_EQ(value, i);
+        ASSERT_EQ(value, static_cast<int32_t>(i));
     }
     EXPECT_EQ(ReadFileBytes(recording), good);
 }
