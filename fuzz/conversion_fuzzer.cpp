@@ -20,19 +20,6 @@ namespace {
 constexpr int kMaxBlocks = 64;  // enough to wrap nothing, but bounded per input
 constexpr char kUntouched[] = "the recording itself";
 
-size_t PropertySize(int id) {
-    switch (id) {
-        case kPropertyFrequency:
-        case kPropertySampleCount:
-        case kPropertyStartFileTime:
-            return 8;
-        case kPropertyStartSystemTime:
-            return 16;
-        default:
-            return 4;
-    }
-}
-
 class FuzzedDevice final : public IZRL {
 public:
     explicit FuzzedDevice(ByteSource& data) : data_(data) {}
@@ -79,7 +66,7 @@ public:
     }
     int GetProperty(int id, void* value) override {
         if (data_.Choose(2) == 1) {
-            data_.Take(value, PropertySize(id));
+            data_.Take(value, static_cast<size_t>(PropertyValueSize(id)));
         }
         return data_.Next<int>();
     }

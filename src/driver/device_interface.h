@@ -27,6 +27,26 @@ constexpr int kPropertySectorCount = 7;      // uint32_t
 constexpr int kPropertyStartSystemTime = 8;  // SYSTEMTIME: eight uint16_t
 constexpr int kPropertyStartFileTime = 9;    // FILETIME: two uint32_t, low first
 
+// The bytes GetProperty writes for `id`; 0 for an id it does not know.
+constexpr int PropertyValueSize(int id) {
+    switch (id) {
+        case kPropertyCounterScale:
+        case kPropertyChannelCount:
+        case kPropertySectorSize:
+        case kPropertyCycleMode:
+        case kPropertySectorCount:
+            return 4;
+        case kPropertyFrequency:
+        case kPropertySampleCount:
+        case kPropertyStartFileTime:
+            return 8;
+        case kPropertyStartSystemTime:
+            return 16;
+        default:
+            return 0;
+    }
+}
+
 // Seek modes.
 constexpr int kSeekSamples = 0;     // the sample reader, at the first value of a sector
 constexpr int kSeekSectorInfo = 1;  // the sector-record reader

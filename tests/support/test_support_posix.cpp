@@ -21,14 +21,8 @@ void RemoveTree(const std::string& path) {
     }
     if (S_ISDIR(info.st_mode)) {
         chmod(path.c_str(), 0700);  // a test may have made it read-only
-        if (DIR* dir = opendir(path.c_str())) {
-            while (const dirent* entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") {
-                    RemoveTree(path + "/" + name);
-                }
-            }
-            closedir(dir);
+        for (const std::string& name : ListDirectory(path)) {
+            RemoveTree(path + "/" + name);
         }
         rmdir(path.c_str());
     } else {

@@ -22,16 +22,8 @@ void RemoveTree(const std::string& path) {
         DeleteFileA(path.c_str());
         return;
     }
-    WIN32_FIND_DATAA entry;
-    const HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = entry.cFileName;
-            if (name != "." && name != "..") {
-                RemoveTree(path + "\\" + name);
-            }
-        } while (FindNextFileA(find, &entry) != 0);
-        FindClose(find);
+    for (const std::string& name : ListDirectory(path)) {
+        RemoveTree(path + "\\" + name);
     }
     RemoveDirectoryA(path.c_str());
 }
