@@ -25,10 +25,10 @@ timespec ToTimespec(const FILETIME& time) {
         rest += kTicksPerSecond;
         --seconds;
     }
-    timespec spec{};
-    spec.tv_sec = static_cast<time_t>(seconds);
-    spec.tv_nsec = static_cast<long>(rest * 100);
-    return spec;
+    timespec result{};
+    result.tv_sec = static_cast<time_t>(seconds);
+    result.tv_nsec = static_cast<long>(rest * 100);
+    return result;
 }
 
 }  // namespace
