@@ -8,9 +8,11 @@
 
 namespace {
 
-// Sectors up to this size have their records read many to a chunk; beyond
-// it a chunk would hold few records, so each is read alone.
-constexpr uint32_t kRecordsShareChunkBelow = kChunkBytes / 16;
+// Records read ahead at a time: those of 2 MiB of 512-byte sectors.
+constexpr uint32_t kRecordsAhead = 4096;
+// Pieces of one read of samples: more go into the next read, so that memory
+// stays bounded whatever the count asked for.
+constexpr size_t kPiecesPerRead = 1024;
 
 int64_t LoadI64(const uint8_t* bytes) {
     uint64_t value = 0;
@@ -34,11 +36,17 @@ int Qv918eDevice::Close() {
     if (!isOpen_) {
         return 0;
     }
-    StopChunkReader(&reader_);
+    StopRecordingReader(reader_);
+    reader_ = nullptr;
+    CloseRecordingFile(file_);
+    file_ = kNoRecordingFile;
     isOpen_ = false;
     header_ = RecordingHeader();
     samples_ = SampleCursor();
     nextRecordSlot_ = 0;
+    records_ = std::vector<uint8_t>();
+    recordsHeld_ = 0;
+    pieces_ = std::vector<FilePiece>();
     return 1;
 }
 
@@ -56,7 +64,12 @@ int Qv918eDevice::Open(const char* path) {
         CloseRecordingFile(file);
         return 0;
     }
-    StartChunkReader(&reader_, file, RecordingEnd(header_));
+    file_ = file;
+    reader_ = StartRecordingReader(file);
+    records_.resize(size_t{kRecordsAhead} * kSectorRecordBytes);
+    recordsFirst_ = 0;
+    recordsHeld_ = 0;
+    pieces_.reserve(kPiecesPerRead);
     isOpen_ = true;
     nextRecordSlot_ = 0;
     samples_ = header_.sectorCount > 0 ? CursorAtSlot(header_, 0) : SampleCursor();
@@ -79,13 +92,10 @@ int Qv918eDevice::ReadSectorInfo(int count, SectorInfo* info) {
     if (!isOpen_ || count <= 0 || info == nullptr) {
         return 0;
     }
-    const uint32_t sectorSize = header_.sectorSize;
-    const uint64_t span = sectorSize < kRecordsShareChunkBelow ? kChunkBytes : kSectorRecordBytes;
     int delivered = 0;
     for (; delivered < count && nextRecordSlot_ < header_.sectorCount; ++delivered) {
-        uint8_t record[kSectorRecordBytes];
-        if (!ReadChunked(&reader_, SlotOffset(header_, nextRecordSlot_), record, sizeof record,
-                         span)) {
+        const uint8_t* record = HeldRecord(nextRecordSlot_);
+        if (record == nullptr) {
             return -1;
         }
         info[delivered].counter0 = LoadI64(record);
@@ -95,22 +105,64 @@ int Qv918eDevice::ReadSectorInfo(int count, SectorInfo* info) {
     return delivered;
 }
 
+// The record of `slot`, read ahead with those after it unless held; null
+// when the file no longer holds it.
+const uint8_t* Qv918eDevice::HeldRecord(uint32_t slot) {
+    if (slot < recordsFirst_ || slot - recordsFirst_ >= recordsHeld_) {
+        const uint32_t wanted = std::min(kRecordsAhead, header_.sectorCount - slot);
+        recordsFirst_ = slot;
+        recordsHeld_ = static_cast<uint32_t>(ReadRecordingRecords(
+            reader_, SlotOffset(header_, slot), header_.sectorSize, wanted, records_.data()));
+        if (recordsHeld_ == 0) {
+            return nullptr;
+        }
+    }
+    return records_.data() + size_t{slot - recordsFirst_} * kSectorRecordBytes;
+}
+
 int Qv918eDevice::ReadSamples(int channels, int32_t* buffer, int count) {
     if (channels != kAllChannels || (buffer == nullptr && count > 0)) {
         return -1;
     }
     int delivered = 0;
     while (isOpen_ && delivered < count && samples_.remaining > 0) {
-        const auto wanted = static_cast<uint32_t>(count - delivered);
-        const uint32_t values = std::min(ContiguousValues(header_, samples_), wanted);
-        const uint64_t offset = CursorOffset(header_, samples_);
-        // Samples are stored little-endian, as the host holds them.
-        if (!ReadChunked(&reader_, offset, buffer + delivered, size_t{values} * kSampleBytes,
-                         reader_.end - offset)) {
+        const int values = ReadSampleRun(buffer + delivered, count - delivered);
+        if (values < 0) {
             return -1;
         }
+        delivered += values;
+    }
+    return delivered;
+}
+
+// Reads up to `wanted` values with one read, through sectors that follow one
+// another in the file; gives the number read, or -1 with the reader where it
+// was.
+int Qv918eDevice::ReadSampleRun(int32_t* buffer, int wanted) {
+    const SampleCursor start = samples_;
+    pieces_.clear();
+    int delivered = 0;
+    bool recordBetween = false;
+    while (delivered < wanted && samples_.remaining > 0 && pieces_.size() + 2 <= kPiecesPerRead) {
+        if (recordBetween) {
+            pieces_.push_back({nullptr, kSectorRecordBytes});
+        }
+        const uint32_t values = std::min(ContiguousValues(header_, samples_),
+                                         static_cast<uint32_t>(wanted - delivered));
+        // Samples are stored little-endian, as the host holds them.
+        pieces_.push_back({buffer + delivered, size_t{values} * kSampleBytes});
+        const uint32_t slot = samples_.slot;
         AdvanceCursor(header_, &samples_, values);
         delivered += static_cast<int>(values);
+        if (samples_.slot != slot + 1) {
+            break;  // the slot is not done, or the ring starts again at slot 0
+        }
+        recordBetween = true;
+    }
+    if (!ReadRecordingPieces(reader_, CursorOffset(header_, start), pieces_.data(),
+                             pieces_.size())) {
+        samples_ = start;
+        return -1;
     }
     return delivered;
 }

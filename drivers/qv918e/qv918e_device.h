@@ -4,11 +4,13 @@
 #define QV918E_QV918E_DEVICE_H_
 
 #include <cstdint>
+#include <vector>
 
-#include "chunk_reader.h"
 #include "device_interface.h"
+#include "recording_file.h"
 #include "recording_header.h"
 #include "recording_layout.h"
+#include "recording_reads.h"
 
 class Qv918eDevice final : public IZRL {
 public:
@@ -26,11 +28,23 @@ public:
     int GetProperty(int id, void* value) override;
 
 private:
+    const uint8_t* HeldRecord(uint32_t slot);
+    int ReadSampleRun(int32_t* buffer, int wanted);
+
     bool isOpen_ = false;
     RecordingHeader header_;
-    ChunkReader reader_;
+    RecordingFile file_ = kNoRecordingFile;
+    RecordingReader* reader_ = nullptr;
     uint32_t nextRecordSlot_ = 0;  // the sector count once all are read
+    // Sector records read ahead of the record reader: those of the slots
+    // from recordsFirst_ on.
+    std::vector<uint8_t> records_;
+    uint32_t recordsFirst_ = 0;
+    uint32_t recordsHeld_ = 0;
     SampleCursor samples_;
+    // Where one read puts the samples of consecutive sectors; the records
+    // between them are skipped.
+    std::vector<FilePiece> pieces_;
 };
 
 #endif  // QV918E_QV918E_DEVICE_H_

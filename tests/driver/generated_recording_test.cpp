@@ -20,20 +20,22 @@ struct Shape {
     uint64_t streamValues;
 };
 
-// Values per sector: 48 bytes hold 8, 4096 hold 1020, 4100 hold 1021.
+// Values per sector: 32 bytes hold 4, 48 hold 8, 4100 hold 1021.
 const Shape kShapes[] = {
     {"linear, whole sectors", false, 48, 0, 64},
     {"linear, partial last sector", false, 48, 0, 61},
     {"linear, unwritten sectors after the data", false, 48, 20, 61},
     {"linear, one value", false, 48, 0, 1},
-    {"linear, across chunks", false, 4100, 0, 600000},
+    {"linear, several sectors to a read", false, 4100, 0, 600000},
     {"ring, not yet wrapped", true, 48, 10, 45},
     {"ring, exactly full", true, 48, 10, 80},
     {"ring, wrapped once into a partial sector", true, 48, 10, 83},
     {"ring, wrapped several times, newest sector full", true, 48, 10, 8ULL * 37},
     {"ring, wrapped several times, partial newest sector", true, 48, 10, 8ULL * 37 + 5},
     {"ring, one sector", true, 48, 1, 8ULL * 5 + 3},
-    {"ring, across chunks", true, 4100, 300, 1021ULL * 777 + 100},
+    {"ring, several sectors to a read", true, 4100, 300, 1021ULL * 777 + 100},
+    {"ring, more sectors to a read than its pieces, more than the records read ahead", true, 32,
+     5000, 4ULL * 5000 * 3 + 4ULL * 1234 + 2},
     {"ring, large sectors", true, 262144, 9, 65532 * 20 + 7},
 };
 
