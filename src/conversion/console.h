@@ -1,5 +1,7 @@
-// Console messages. Everything goes to standard output and is flushed at
-// once, so that a person at a terminal sees each line as it happens.
+// Console messages. Everything goes to standard output. At a terminal each
+// message is flushed at once, so that a person sees each line as it happens;
+// a file or pipe takes them in the C library's blocks, where a write for
+// each progress line of a large recording would cost a system call each.
 #ifndef ZRL2VOLT_CONVERSION_CONSOLE_H_
 #define ZRL2VOLT_CONVERSION_CONSOLE_H_
 
