@@ -43,7 +43,13 @@ prefix="$PWD/$windows/wine-prefix"
 mkdir -p "$prefix"
 WINEPREFIX="$prefix" wineserver -p
 trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
-[ -f "$prefix/system.reg" ] || cmake/wine-run "$prefix" wineboot --init >/dev/null 2>&1
+# Its services too, started here, where their output goes nowhere: started
+# by a test, they would hold its output open and ctest would wait for them.
+if [ -f "$prefix/system.reg" ]; then
+    cmake/wine-run "$prefix" wineboot >/dev/null 2>&1 </dev/null
+else
+    cmake/wine-run "$prefix" wineboot --init >/dev/null 2>&1 </dev/null
+fi
 # One at a time: the tests share the prefix's registry.
 ctest --test-dir "$windows" --output-on-failure -j1
 echo "== all suites passed"
