@@ -139,32 +139,29 @@ int Qv918eDevice::ReadSamples(int channels, int32_t* buffer, int count) {
 // another in the file; gives the number read, or -1 with the reader where it
 // was.
 int Qv918eDevice::ReadSampleRun(int32_t* buffer, int wanted) {
-    const SampleCursor start = samples_;
-    pieces_.clear();
-    int delivered = 0;
-    bool recordBetween = false;
-    while (delivered < wanted && samples_.remaining > 0 && pieces_.size() + 2 <= kPiecesPerRead) {
-        if (recordBetween) {
-            pieces_.push_back({nullptr, kSectorRecordBytes});
-        }
-        const uint32_t values = std::min(ContiguousValues(header_, samples_),
-                                         static_cast<uint32_t>(wanted - delivered));
-        // Samples are stored little-endian, as the host holds them.
-        pieces_.push_back({buffer + delivered, size_t{values} * kSampleBytes});
-        const uint32_t slot = samples_.slot;
-        AdvanceCursor(header_, &samples_, values);
-        delivered += static_cast<int>(values);
-        if (samples_.slot != slot + 1) {
-            break;  // the slot is not done, or the ring starts again at slot 0
-        }
-        recordBetween = true;
+    const uint32_t perSlot = ValuesPerSector(header_);
+    uint64_t left = std::min<uint64_t>(static_cast<uint64_t>(wanted), samples_.remaining);
+    // Samples are stored little-endian, as the host holds them: the pieces
+    // are the caller's memory.
+    uint64_t delivered = std::min<uint64_t>(left, ContiguousValues(header_, samples_));
+    pieces_.assign(1, FilePiece{buffer, static_cast<size_t>(delivered) * kSampleBytes});
+    left -= delivered;
+    // On through the slots that follow in the file, up to the last, after
+    // which the ring starts again at slot 0.
+    for (uint32_t slot = samples_.slot + 1;
+         left > 0 && slot < header_.sectorCount && pieces_.size() + 2 <= kPiecesPerRead; ++slot) {
+        const uint64_t values = std::min<uint64_t>(left, perSlot);
+        pieces_.push_back({nullptr, kSectorRecordBytes});
+        pieces_.push_back({buffer + delivered, static_cast<size_t>(values) * kSampleBytes});
+        delivered += values;
+        left -= values;
     }
-    if (!ReadRecordingPieces(reader_, CursorOffset(header_, start), pieces_.data(),
+    if (!ReadRecordingPieces(reader_, CursorOffset(header_, samples_), pieces_.data(),
                              pieces_.size())) {
-        samples_ = start;
         return -1;
     }
-    return delivered;
+    AdvanceCursor(header_, &samples_, delivered);
+    return static_cast<int>(delivered);
 }
 
 int Qv918eDevice::GetProperty(int id, void* value) {

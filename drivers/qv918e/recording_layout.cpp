@@ -41,11 +41,10 @@ uint64_t CursorOffset(const RecordingHeader& header, const SampleCursor& cursor)
            uint64_t{cursor.valueInSlot} * kSampleBytes;
 }
 
-void AdvanceCursor(const RecordingHeader& header, SampleCursor* cursor, uint32_t values) {
+void AdvanceCursor(const RecordingHeader& header, SampleCursor* cursor, uint64_t values) {
+    const uint32_t perSlot = ValuesPerSector(header);
+    const uint64_t reached = cursor->valueInSlot + values;
     cursor->remaining -= values;
-    cursor->valueInSlot += values;
-    if (cursor->valueInSlot == ValuesPerSector(header)) {
-        cursor->valueInSlot = 0;
-        cursor->slot = cursor->slot + 1 == header.sectorCount ? 0 : cursor->slot + 1;
-    }
+    cursor->valueInSlot = static_cast<uint32_t>(reached % perSlot);
+    cursor->slot = static_cast<uint32_t>((cursor->slot + reached / perSlot) % header.sectorCount);
 }

@@ -30,7 +30,7 @@ SampleCursor CursorAtSlot(const RecordingHeader& header, uint32_t slot);
 // The values that lie one after the other in the file from the cursor on.
 uint32_t ContiguousValues(const RecordingHeader& header, const SampleCursor& cursor);
 uint64_t CursorOffset(const RecordingHeader& header, const SampleCursor& cursor);
-// Moves on by `values`, at most ContiguousValues().
-void AdvanceCursor(const RecordingHeader& header, SampleCursor* cursor, uint32_t values);
+// Moves on by `values`, at most what remains, slot after slot.
+void AdvanceCursor(const RecordingHeader& header, SampleCursor* cursor, uint64_t values);
 
 #endif  // QV918E_RECORDING_LAYOUT_H_

@@ -26,6 +26,11 @@ namespace {
 // Large enough that making views costs little per byte, small enough to
 // keep the memory that the view's pages occupy low.
 constexpr uint64_t kViewBytes = uint64_t{2} << 20;
+// How far ahead of a copy its source is asked for, and in what steps.
+constexpr size_t kPrefetchBytes = 8192;
+constexpr size_t kCacheLineBytes = 64;
+// Records asked for before they are copied, enough to cover a miss's wait.
+constexpr size_t kRecordsPrefetched = 16;
 // Read where a view cannot be made: small enough to stay in the cache.
 constexpr size_t kBufferBytes = size_t{128} << 10;
 
@@ -70,10 +75,15 @@ bool ReadFrom(RecordingReader* reader, uint64_t start, uint64_t end) {
     return true;
 }
 
+bool InView(const RecordingReader& reader, uint64_t offset, size_t bytes) {
+    return offset >= reader.start && offset - reader.start <= reader.held &&
+           reader.held - (offset - reader.start) >= bytes;
+}
+
 // Memory that holds the file's bytes from `offset` on, at least `need` of
 // them; `*held` tells how many. Null when the file holds fewer.
 const uint8_t* Hold(RecordingReader* reader, uint64_t offset, size_t need, size_t* held) {
-    if (offset < reader->start || offset - reader->start + need > reader->held) {
+    if (!InView(*reader, offset, need)) {
         DropView(reader);
         uint64_t end = 0;
         if (!GetRecordingFileSize(reader->file, &end) || end < offset || end - offset < need) {
@@ -97,12 +107,31 @@ struct PiecesRead {
     bool ok;
 };
 
+// Asks for the bytes that a copy `kPrefetchBytes` on will take: pieces of a
+// sector each are copied before the processor sees a stream to fetch ahead.
+void PrefetchAhead(const RecordingReader& reader, uint64_t offset, size_t bytes) {
+    const auto at = static_cast<size_t>(offset - reader.start) + kPrefetchBytes;
+    for (size_t line = 0; line < bytes && at + line < reader.held; line += kCacheLineBytes) {
+        __builtin_prefetch(reader.bytes + at + line);
+    }
+}
+
 void CopyPieces(void* context) {
     auto* read = static_cast<PiecesRead*>(context);
+    const RecordingReader& reader = *read->reader;
     uint64_t offset = read->offset;
     for (size_t i = 0; i < read->count; ++i) {
         auto* to = static_cast<uint8_t*>(read->pieces[i].data);
-        for (size_t left = read->pieces[i].bytes; left > 0;) {
+        const size_t bytes = read->pieces[i].bytes;
+        if (InView(reader, offset, bytes)) {  // most pieces: no view to make
+            PrefetchAhead(reader, offset, bytes);
+            if (to != nullptr) {
+                std::memcpy(to, reader.bytes + (offset - reader.start), bytes);
+            }
+            offset += bytes;
+            continue;
+        }
+        for (size_t left = bytes; left > 0;) {
             size_t held = 0;
             const uint8_t* from = Hold(read->reader, offset, 1, &held);
             if (from == nullptr) {
@@ -141,6 +170,10 @@ void CopyRecords(void* context) {
         const auto inView = static_cast<size_t>(
             std::min<uint64_t>(read->count - i, (held - kSectorRecordBytes) / read->stride + 1));
         for (size_t k = 0; k < inView; ++k, ++i) {
+            // Records far apart are each a cache miss: ask for those ahead.
+            if (k + kRecordsPrefetched < inView) {
+                __builtin_prefetch(from + (k + kRecordsPrefetched) * read->stride);
+            }
             std::memcpy(read->records + i * kSectorRecordBytes, from + k * read->stride,
                         kSectorRecordBytes);
             // The record counts only once the whole of it has been read.
