@@ -74,6 +74,7 @@ END {
         if (second[part[1]] == part[2]) {
             small = part[1] SUBSEP first[part[1]]
             timeGrowth[part[1]] = stat[key, "tool", "median"] / stat[small, "tool", "median"]
+            copyGrowth[part[1]] = stat[key, "offset", "median"] / stat[small, "offset", "median"]
             peakDiff[part[1]] = peak[key] - peak[small]
             growth = sprintf("%.1f", timeGrowth[part[1]])
             diff = sprintf("%+d KiB", peakDiff[part[1]])
@@ -89,7 +90,8 @@ END {
         exit
     }
     print ""
-    print "goals, on medians of the 1 GiB runs (tool/dd; tool/dd+116 in brackets):"
+    print "goals, on medians of the 1 GiB runs; the limit is the copy with the tool's writes,"
+    print "dd+116 (tool/dd in brackets: its writes are aligned, which the format's are not):"
     for (g = 1; g <= groups; ++g) {
         split(keys[g], part, SUBSEP)
         name = part[1]
@@ -99,13 +101,13 @@ END {
         large = keys[g]
         limit = name ~ /^linear/ ? 1.10 : name ~ /^ring, 512 B/ ? 1.25 : 0
         if (limit) {
-            ratio = stat[large, "ratio", "median"]
-            printf "  %-23s tool/dd %.2f <= %.2f: %s (%.2f: %s)\n", name, ratio, limit,
-                verdict(ratio <= limit), stat[large, "offsetRatio", "median"],
-                verdict(stat[large, "offsetRatio", "median"] <= limit)
+            ratio = stat[large, "offsetRatio", "median"]
+            printf "  %-23s tool/dd+116 %.2f <= %.2f: %s (tool/dd %.2f)\n", name, ratio, limit,
+                verdict(ratio <= limit), stat[large, "ratio", "median"]
         }
-        printf "  %-23s 1 GiB takes %.1f x 64 MiB, 14 to 18: %s\n", name, timeGrowth[name],
-            verdict(timeGrowth[name] >= 14 && timeGrowth[name] <= 18)
+        printf "  %-23s 1 GiB takes %.1f x 64 MiB, 14 to 18: %s (dd+116 %.1f x)\n", name,
+            timeGrowth[name], verdict(timeGrowth[name] >= 14 && timeGrowth[name] <= 18),
+            copyGrowth[name]
         printf "  %-23s peak RSS %.1f MiB <= 8, %+d KiB from 64 MiB, within 1024: %s\n", name,
             peak[large] / 1024, peakDiff[name],
             verdict(peak[large] <= 8192 && peakDiff[name] <= 1024 && peakDiff[name] >= -1024)
