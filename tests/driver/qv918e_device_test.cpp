@@ -166,6 +166,11 @@ std::string ValidLinear() {
     return BuildRecording(r);
 }
 
+std::string Changed(std::string bytes, const Malformation& change) {
+    PutLittleEndian(&bytes, change.offset, change.value, change.size);
+    return bytes;
+}
+
 TEST_F(DeviceTest, RefusesEveryMalformedHeader) {
     const uint64_t nan = 0x7FF8000000000000ULL;
     const Malformation cases[] = {
@@ -189,9 +194,7 @@ TEST_F(DeviceTest, RefusesEveryMalformedHeader) {
         {"reserved byte 511", 511, 0x80, 1},
     };
     for (const Malformation& c : cases) {
-        std::string bytes = ValidLinear();
-        PutLittleEndian(&bytes, c.offset, c.value, c.size);
-        EXPECT_EQ(OpenBytes(bytes), 0) << c.name;
+        EXPECT_EQ(OpenBytes(Changed(ValidLinear(), c)), 0) << c.name;
         EXPECT_EQ(device_.Close(), 0) << c.name;
     }
 }
@@ -206,14 +209,11 @@ TEST_F(DeviceTest, AcceptsTheEdgesOfEachRange) {
         {"counter scale 0", 20, 0, 4},
     };
     for (const Malformation& c : cases) {
-        std::string bytes = ValidLinear();
-        PutLittleEndian(&bytes, c.offset, c.value, c.size);
-        EXPECT_EQ(OpenBytes(bytes), 1) << c.name;
+        EXPECT_EQ(OpenBytes(Changed(ValidLinear(), c)), 1) << c.name;
     }
     EXPECT_EQ(OpenBytes(ValidLinear() + "trailing bytes are ignored"), 1);
-    std::string smallest = ValidLinear();
-    PutLittleEndian(&smallest, 12, 32, 4);  // 4 values a sector
-    PutLittleEndian(&smallest, 40, 8, 8);
+    const std::string smallest =
+        Changed(Changed(ValidLinear(), {"4 values a sector", 12, 32, 4}), {"8 samples", 40, 8, 8});
     EXPECT_EQ(OpenBytes(smallest), 1) << "sector size 32";
 }
 
