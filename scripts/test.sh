@@ -41,15 +41,19 @@ cmake --build "$windows" -j "$jobs"
 # nothing here uses).
 prefix="$PWD/$windows/wine-prefix"
 mkdir -p "$prefix"
-WINEPREFIX="$prefix" wineserver -p
+WINEPREFIX="$prefix" wineserver -p || echo "wineserver -p failed (status $?)"
 trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
-# Its services too, started here, where their output goes nowhere: started
+# Its services too, started here, where their output goes to a log: started
 # by a test, they would hold its output open and ctest would wait for them.
-if [ -f "$prefix/system.reg" ]; then
-    cmake/wine-run "$prefix" wineboot >/dev/null 2>&1 </dev/null
-else
-    cmake/wine-run "$prefix" wineboot --init >/dev/null 2>&1 </dev/null
-fi
-# One at a time: the tests share the prefix's registry.
-ctest --test-dir "$windows" --output-on-failure -j1
+# A failure here is shown, not fatal: the tests themselves say whether Wine
+# runs them.
+boot=(wineboot)
+[ -f "$prefix/system.reg" ] || boot=(wineboot --init)
+cmake/wine-run "$prefix" "${boot[@]}" >"$windows/wineboot.log" 2>&1 </dev/null || {
+    echo "wine ${boot[*]} failed (status $?); what it printed:"
+    cat "$windows/wineboot.log"
+}
+# One at a time: the tests share the prefix's registry. The timeout ends a
+# test that Wine keeps waiting rather than the whole run.
+ctest --test-dir "$windows" --output-on-failure -j1 --timeout 300
 echo "== all suites passed"
