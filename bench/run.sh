@@ -5,8 +5,8 @@
 #   bash bench/run.sh           the full table, a few minutes
 #   bash bench/run.sh --quick   small recordings, one round: that it all still runs
 # Each round runs the tool, dd, and dd with its writes after a header like
-# the tool's. ROUNDS=N sets the rounds per recording (default 7), JOBS=N the
-# build's jobs.
+# the tool's. ROUNDS=N sets the rounds per 1 GiB recording (default 7; the
+# 64 MiB ones get twice as many and one more), JOBS=N the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -100,11 +100,16 @@ measure() {
     for mib in "${sizes[@]}"; do
         local recording="$runs/$mode-$sector-$mib.zrl"
         generate "$mode" "$sector" "$mib" "$recording"
-        echo "== $label, $mib MiB: warm-up, then $rounds rounds"
+        local n=$rounds
+        # A small run's time is a few hundredths of a second, where the
+        # machine's own jitter weighs most, and the 1 GiB run is measured
+        # against it: more rounds steady its median, at little cost.
+        [ "$quick" = 1 ] || [ "$mib" -ge 1024 ] || n=$((rounds * 2 + 1))
+        echo "== $label, $mib MiB: warm-up, then $n rounds"
         run_tool "$recording" >/dev/null
         run_dd "$recording" >/dev/null
         run_dd_after_header "$recording" >/dev/null
-        for ((round = 0; round < rounds; ++round)); do
+        for ((round = 0; round < n; ++round)); do
             local tool_run dd_run offset_run
             tool_run=$(run_tool "$recording")
             dd_run=$(run_dd "$recording")
