@@ -80,6 +80,37 @@ void MakeOutputPipe(HANDLE* readEnd, HANDLE* writeEnd) {
     SetHandleInformation(*readEnd, HANDLE_FLAG_INHERIT, 0);
 }
 
+// Starts the child with its standard output on `writeEnd`; false when it
+// could not be started.
+bool StartProcess(const std::vector<std::string>& args, const std::string& workingDir,
+                  HANDLE writeEnd, PROCESS_INFORMATION* process) {
+    std::string line = CommandLine(args);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    return CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          workingDir.empty() ? nullptr : workingDir.c_str(), &startup,
+                          process) != 0;
+}
+
+// Under Wine a start now and then fails for no reason of the child's, which
+// then never ran: a few tries, and the error in the output if all fail.
+bool StartWithRetries(const std::vector<std::string>& args, const std::string& workingDir,
+                      HANDLE writeEnd, PROCESS_INFORMATION* process, std::string* failure) {
+    constexpr int kTries = 3;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        if (StartProcess(args, workingDir, writeEnd, process)) {
+            return true;
+        }
+        *failure = "(CreateProcess failed, error " + std::to_string(GetLastError()) + ")";
+        Sleep(100);
+    }
+    return false;
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -113,23 +144,14 @@ bool FileExists(const std::string& path) {
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir) {
-    std::string line = CommandLine(args);
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     MakeOutputPipe(&readEnd, &writeEnd);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       workingDir.empty() ? nullptr : workingDir.c_str(), &startup, &process);
-    CloseHandle(writeEnd);  // the child's copy alone keeps the pipe open
     ProcessResult result;
-    if (started == 0) {
+    const bool started = StartWithRetries(args, workingDir, writeEnd, &process, &result.output);
+    CloseHandle(writeEnd);  // the child's copy alone keeps the pipe open
+    if (!started) {
         CloseHandle(readEnd);
         return result;
     }
