@@ -101,14 +101,16 @@ bool StartProcess(const std::vector<std::string>& args, const std::string& worki
 bool StartWithRetries(const std::vector<std::string>& args, const std::string& workingDir,
                       HANDLE writeEnd, PROCESS_INFORMATION* process, std::string* failure) {
     constexpr int kTries = 3;
-    for (int attempt = 1; attempt <= kTries; ++attempt) {
+    for (int attempt = 1;; ++attempt) {
         if (StartProcess(args, workingDir, writeEnd, process)) {
             return true;
         }
         *failure = "(CreateProcess failed, error " + std::to_string(GetLastError()) + ")";
+        if (attempt == kTries) {
+            return false;
+        }
         Sleep(100);
     }
-    return false;
 }
 
 }  // namespace
