@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     ReadRecordingInfo(&device, &info);
     PrintRecordingSummary(input.c_str(), info);
     const uint32_t first = FindFirstSector(&device, info);
-    const CopyResult result = CopySamples(&device, input.c_str(), output.c_str(), info, first);
+    const CopyResult result =
+        CopySamples(&device, RunSources{input.c_str(), nullptr}, output.c_str(), info, first);
     FUZZ_CHECK(device.closes == 1);
     FUZZ_CHECK((result == kCopyReadFailed) == device.failed);
     if (outputIsRecording) {

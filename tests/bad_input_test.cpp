@@ -8,8 +8,10 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "file.h"
 #include "recording_writer.h"
 #include "test_support.h"
 
@@ -19,13 +21,17 @@ const char kFailed[] = "\n Invalid ZRL File!";
 const char kDriverNotFound[] = "\n ERROR - QV918E driver not found! \n";
 const char kSaveError[] = "\n ERROR - Save File! \n";
 const char kFirstProgress[] = "\r Save = 0 Ks.      ";
-const char kUserFile[] = "the user's earlier output\n";
+const char kUserFile[] = "the user's notes\n";
+// What an earlier run left: a ZRLVolt file begins with its ident chunk's name.
+const std::string kEarlierOutput = "ZAMTIKFFS" + std::string(15, ' ') + "and the rest";
 
 constexpr int32_t kChannels = 2;
 constexpr size_t kSamples = 1000;
 constexpr size_t kSectorBytes = 64;  // 12 samples a sector
 constexpr size_t kSectors = 84;      // as many as 1000 samples take
 constexpr size_t kHeaderBytes = 512;
+constexpr uint64_t kLargeValues = 4200000;  // 513 blocks of 8192
+const char kSaved[] = "\n ZRL file save OK!";
 
 const char kFigures[] =
     "\n Cnannels          : 2\n Freq per Channell : 100.00\n Size in samples   : 0Ks"
@@ -58,14 +64,8 @@ class BadInputTest : public testing::Test {
 protected:
     void SetUp() override {
         UnregisterDriver();
-        GeneratorSettings settings;
-        settings.channelCount = kChannels;
-        settings.frequency = 100.0;
-        settings.startTime = 133540924280000000ULL;  // 2024-03-05 06:07:08
-        settings.streamValues = kSamples;
-        settings.sectorSize = static_cast<uint32_t>(kSectorBytes);
         std::string error;
-        ASSERT_TRUE(WriteRecording(settings, recording, &error)) << error;
+        ASSERT_TRUE(WriteRecording(Settings(), recording, &error)) << error;
         good = ReadFileBytes(recording);
         ASSERT_EQ(good.size(), kHeaderBytes + kSectors * kSectorBytes);
         WriteFileBytes(dir.File("Dat.ZRL"), kUserFile);
@@ -73,6 +73,7 @@ protected:
     void TearDown() override { UnregisterDriver(); }
 
     void UseDriver(const char* library) { RegisterDriver(BuildPath(library), registry); }
+    void ExpectReplaced();
 
     ProcessResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
@@ -106,11 +107,44 @@ protected:
                kFigures + "\n ----------------------------------\n";
     }
 
+    // A recording of the fixture's format holding `values` samples.
+    std::string WriteRecordingOf(const std::string& name, uint64_t values) const {
+        GeneratorSettings settings = Settings();
+        settings.streamValues = values;
+        settings.sectorSize = 65536;
+        const std::string path = dir.File(name);
+        std::string error;
+        EXPECT_TRUE(WriteRecording(settings, path, &error)) << error;
+        return path;
+    }
+
+    // What a plain conversion of `path` writes, converted in a folder of its own.
+    std::string Converted(const std::string& path) const {
+        const TempDir elsewhere;
+        RunProcess({BuildPath(ZRL2VOLT_TOOL), path, "out.zrl"}, elsewhere.path());
+        return ReadFileBytes(elsewhere.File("out.zrl"));
+    }
+
+    static GeneratorSettings Settings() {
+        GeneratorSettings settings;
+        settings.channelCount = kChannels;
+        settings.frequency = 100.0;
+        settings.startTime = 133540924280000000ULL;  // 2024-03-05 06:07:08
+        settings.streamValues = kSamples;
+        settings.sectorSize = static_cast<uint32_t>(kSectorBytes);
+        return settings;
+    }
+
     TempDir dir;
     TempDir registry;
     std::string recording = dir.File("recording.zrl");
     std::string good;
 };
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 TEST_F(BadInputTest, DamagedRecordingsAreRefused) {
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -271,7 +305,8 @@ TEST_F(BadInputTest, OutputsThatCannotBeWrittenFailTheCopy) {
     ExpectFailure({recording, dir.File("folder")}, couldNotCreate);
     ExpectFailure({recording, "folder"}, couldNotCreate);
     if (!AlwaysFullDevice().empty()) {
-        ExpectFailure({recording, AlwaysFullDevice()}, couldNotCreate);
+        // Its header cannot be written: nothing of the recording is read.
+        ExpectFailure({recording, AlwaysFullDevice()}, Summary() + kSaveError);
     }
 }
 
@@ -313,10 +348,17 @@ TEST_F(BadInputTest, OutputNamingTheRecordingLeavesItWhole) {
     EXPECT_EQ(ReadFileBytes(recording), good);
 }
 
-TEST_F(BadInputTest, ExistingOutputIsReplaced) {
+TEST_F(BadInputTest, EarlierOutputOrEmptyFileIsReplaced) {
     UseDriver(QV918E_MODULE_PATH);
+    for (const std::string& earlier : {kEarlierOutput, std::string()}) {
+        WriteFileBytes(dir.File("Dat.ZRL"), earlier);
+        ExpectReplaced();
+    }
+}
+
+void BadInputTest::ExpectReplaced() {
     const ProcessResult result = Run({recording});
-    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kFirstProgress + "\n ZRL file save OK!"));
+    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kFirstProgress + kSaved));
     EXPECT_EQ(result.exitCode, 0);
     const std::string output = ReadFileBytes(dir.File("Dat.ZRL"));
     ASSERT_EQ(output.size(), 116U + kSamples * 4);
@@ -327,6 +369,134 @@ TEST_F(BadInputTest, ExistingOutputIsReplaced) {
         ASSERT_EQ(value, static_cast<int32_t>(i));
     }
     EXPECT_EQ(ReadFileBytes(recording), good);
+}
+
+// What a user meets by accident: a wildcard, a typo, a scheduler's closed
+// streams, a console that goes away, a full disk, a size limit, a second
+// run. None of them may cost a file, nor end in a success that is none.
+
+TEST_F(BadInputTest, OutputThatIsNoZrlvoltFileIsLeftAlone) {
+    UseDriver(QV918E_MODULE_PATH);
+    // zrl2volt *.zrl with a.zrl and b.zrl there: the shell makes b.zrl the output.
+    CopyFileTo(recording, dir.File("b.zrl"));
+    WriteFileBytes(dir.File("notes.txt"), "my notes\n");
+    WriteFileBytes(dir.File("one byte"), "Z");
+    for (const char* output : {"b.zrl", "notes.txt", "Dat.ZRL", "one byte"}) {
+        SCOPED_TRACE(output);
+        ExpectFailure({recording, output}, Summary() + kSaveError);
+    }
+}
+
+TEST_F(BadInputTest, OutputNamingTheLoadedDriverLeavesItWhole) {
+    const std::string module = BuildPath(QV918E_MODULE_PATH);
+    const std::string library = dir.File(module.substr(module.find_last_of("/\\") + 1));
+    CopyFileTo(module, library);
+    RegisterDriver(library, registry);
+    ExpectFailure({recording, library}, Summary() + kSaveError);
+}
+
+// The other run is stood in for by the tool's own open and lock.
+TEST_F(BadInputTest, OutputThatAnotherRunWritesIsLeftWhole) {
+    UseDriver(QV918E_MODULE_PATH);
+    const std::string output = dir.File("Dat.ZRL");
+    WriteFileBytes(output, kEarlierOutput);
+    const Files before = Snapshot();
+    bool inUse = false;
+    const OutputHandle other = OpenOutputFile(output.c_str(), &inUse);
+    ASSERT_NE(other, kNoFile);
+    ASSERT_TRUE(LockForThisRun(other));
+    const ProcessResult result = Run({recording});
+    CloseFile(other);
+    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kSaveError + kFailed));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(BadInputTest, EmptyRecordingOntoAFullDiskIsNoSuccess) {
+    if (AlwaysFullDevice().empty()) {
+        GTEST_SKIP() << "no always-full device here";
+    }
+    UseDriver(QV918E_MODULE_PATH);
+    const std::string empty = WriteRecordingOf("empty.zrl", 0);
+    const ProcessResult result = Run({empty, AlwaysFullDevice()});
+    EXPECT_TRUE(EndsWith(result.output, AsConsoleOutput(std::string(kSaveError) + kFailed)))
+        << result.output;
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST_F(BadInputTest, NullDeviceTakesTheOutputAndKeepsItsTimes) {
+    const std::string device = "/dev/null";
+    if (!FileExists(device)) {
+        GTEST_SKIP() << "no null device by that name here";
+    }
+    UseDriver(QV918E_MODULE_PATH);
+    const FileTimes before = GetFileTimes(device);
+    const ProcessResult result = Run({recording, device});
+    EXPECT_TRUE(EndsWith(result.output, AsConsoleOutput(kSaved))) << result.output;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(GetFileTimes(device).lastWrite, before.lastWrite);
+    EXPECT_EQ(GetFileTimes(device).lastAccess, before.lastAccess);
+}
+
+TEST_F(BadInputTest, PipeTakesTheOutputAsAStream) {
+    const TempDir pipes;  // away from the files compared
+    const std::string pipe = pipes.File("pipe");
+    if (!MakeFifo(pipe)) {
+        GTEST_SKIP() << "no named pipes here";
+    }
+    UseDriver(QV918E_MODULE_PATH);
+    std::string streamed;
+    std::thread reader([&] { streamed = ReadFileBytes(pipe); });
+    const Files before = Snapshot();
+    const ProcessResult result = Run({recording, pipe});
+    ReleasePipeReader(pipe);
+    reader.join();
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(streamed, Converted(recording));
+}
+
+TEST_F(BadInputTest, ClosedStandardStreamsTakeNoneOfTheOutput) {
+    UseDriver(QV918E_MODULE_PATH);
+    // Enough progress lines that the console's buffer is written out mid-copy.
+    const std::string large = WriteRecordingOf("large.zrl", kLargeValues);
+    ChildSetup setup;
+    setup.standardStreamsClosed = true;
+    ProcessResult result;
+    if (!RunProcessWith({BuildPath(ZRL2VOLT_TOOL), large, "out.zrl"}, dir.path(), setup, &result)) {
+        GTEST_SKIP() << "no child with closed streams here";
+    }
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(ReadFileBytes(dir.File("out.zrl")) == Converted(large));
+}
+
+TEST_F(BadInputTest, ConsoleThatWentAwayDoesNotStopTheConversion) {
+    UseDriver(QV918E_MODULE_PATH);
+    // Enough blocks that their progress lines overflow the console's buffer mid-copy.
+    const std::string large = WriteRecordingOf("large.zrl", kLargeValues);
+    ChildSetup setup;
+    setup.outputUnread = true;
+    ProcessResult result;
+    if (!RunProcessWith({BuildPath(ZRL2VOLT_TOOL), large, "out.zrl"}, dir.path(), setup, &result)) {
+        GTEST_SKIP() << "no unread pipes here";
+    }
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), 116 + kLargeValues * 4);
+}
+
+TEST_F(BadInputTest, FileSizeLimitFailsTheWrite) {
+    UseDriver(QV918E_MODULE_PATH);
+    const std::string large = WriteRecordingOf("large.zrl", kLargeValues);
+    ChildSetup setup;
+    setup.fileSizeLimit = 50000;  // the header and one block of 32 KiB
+    ProcessResult result;
+    if (!RunProcessWith({BuildPath(ZRL2VOLT_TOOL), large, "out.zrl"}, dir.path(), setup, &result)) {
+        GTEST_SKIP() << "no file size limits here";
+    }
+    EXPECT_TRUE(
+        EndsWith(result.output, std::string("\r Save = 8 Ks.      ") + kSaveError + kFailed))
+        << result.output;
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ protected:
     CopyResult Copy(const std::vector<int>& blocks, const std::string& output) {
         device.blocks = blocks;
         CaptureStdout();
-        const CopyResult result = CopySamples(&device, input.c_str(), output.c_str(), info, 7);
+        const CopyResult result =
+            CopySamples(&device, RunSources{input.c_str(), nullptr}, output.c_str(), info, 7);
         printed = GetCapturedStdout();
         EXPECT_EQ(device.seeks, (std::vector<std::pair<uint32_t, int>>{{7, kSeekSamples}}));
         EXPECT_EQ(device.closes, 1);
@@ -115,9 +116,10 @@ TEST_F(CopySamplesTest, FullDiskIsASaveError) {
     if (!FileExists("/dev/full")) {
         GTEST_SKIP() << "no always-full device here";
     }
+    // The header's write fails already, before any block is read.
     EXPECT_EQ(Copy({8192, 8192}, "/dev/full"), kCopySaveFailed);
-    EXPECT_EQ(printed, "\r Save = 0 Ks.      \n ERROR - Save File! \n");
-    EXPECT_EQ(device.blockReads, 1U);
+    EXPECT_EQ(printed, "\n ERROR - Save File! \n");
+    EXPECT_EQ(device.blockReads, 0U);
 }
 
 TEST(SavedKiloSamples, WrapsIn32BitArithmetic) {

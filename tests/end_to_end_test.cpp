@@ -44,11 +44,21 @@ protected:
     TempDir dir;
 };
 
-TEST_F(EndToEndTest, UsageLineWithoutArgumentsOrOnRequest) {
+TEST_F(EndToEndTest, UsageLineWithoutArgumentsHelpOnRequest) {
     ExpectOutput(Run({}), kUsage, 0);
     for (const char* help : {"-h", "--help", "/?"}) {
-        ExpectOutput(Run({help}), kUsage, 0);
+        const ProcessResult result = Run({help});
+        EXPECT_EQ(result.output.rfind(AsConsoleOutput(kUsage), 0), 0U) << help;
+        for (const char* topic : {"Dat.ZRL", "--version",
+                                  "ZRL2VOLT_REGISTRY", "Exit status"}) {
+            EXPECT_NE(result.output.find(topic), std::string::npos) << help << ": " << topic;
+        }
+        EXPECT_EQ(result.exitCode, 0);
     }
+}
+
+TEST_F(EndToEndTest, VersionIsTheProjects) {
+    ExpectOutput(Run({"--version"}), AsConsoleOutput("zrl2volt " ZRL2VOLT_VERSION "\n"), 0);
 }
 
 TEST_F(EndToEndTest, MissingDriverFails) {
@@ -182,12 +192,16 @@ TEST_F(ConversionTest, LinearRecordingKeepsItsOrderAndStart) {
     EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(3, 500.0) + RampSamples(0, 20000));
 }
 
-TEST_F(ConversionTest, ExistingOutputIsReplaced) {
+TEST_F(ConversionTest, EarlierOutputIsReplacedAndNothingElse) {
     const std::string recording = Generate("small.zrl", {"--samples", "100"});
     const std::string out = dir.File("old.volt");
-    WriteFileBytes(out, std::string(100000, 'o'));
+    WriteFileBytes(out, ExpectedHeader(2, 50.0) + std::string(100000, 'o'));
     EXPECT_EQ(Run({recording, out}).exitCode, 0);
     EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(4, 1000.0) + RampSamples(0, 100));
+    const std::string notes = dir.File("notes.txt");
+    WriteFileBytes(notes, std::string(100000, 'o'));
+    EXPECT_EQ(Run({recording, notes}).exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(notes), std::string(100000, 'o'));
 }
 
 TEST_F(ConversionTest, OutputNamingTheRecordingFailsAndKeepsIt) {

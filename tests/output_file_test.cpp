@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "file_time.h"
 #include "test_support.h"
@@ -67,21 +68,29 @@ TEST(ChunkHeader, NamesArePaddedWithBlanksAndCutAt24) {
 
 class OutputFileTest : public testing::Test {
 protected:
+    OutputHandle Create(const std::string& at, int32_t channels, double frequency,
+                        const std::vector<const char*>& keep = {}) {
+        return CreateOutputFile(at.c_str(), channels, frequency, 0, keep, &refused);
+    }
+
     TempDir dir;
     std::string path = dir.File("out.zrl");
+    bool refused = false;
 };
 
 TEST_F(OutputFileTest, WritesHeaderThenBlocksAndStampsTimesLast) {
-    WriteFileBytes(path, std::string(1000, 'x'));  // replaced, not appended to
-    OutputHandle file = CreateOutputFile(path.c_str(), 3, 500.0, 0);
+    // An earlier output is replaced, not appended to.
+    WriteFileBytes(path, HeaderBytes(1, 1.0, 0) + std::string(1000, 'x'));
+    OutputHandle file = Create(path, 3, 500.0);
+    EXPECT_FALSE(refused);
     ASSERT_NE(file, kNoFile);
     const int32_t samples[3] = {1, -2, 3};
     EXPECT_EQ(WriteBlock(file, samples, sizeof samples), 1);
     EXPECT_EQ(WriteBlock(file, samples, 0), 1);
     const FILETIME time = U64ToFileTime(kUnixEpochFileTime - 1234567);  // before 1970
-    CloseOutputFile(&file, &time);
+    EXPECT_EQ(CloseOutputFile(&file, &time), 1);
     EXPECT_EQ(file, kNoFile);
-    CloseOutputFile(&file, &time);  // a second close does nothing
+    EXPECT_EQ(CloseOutputFile(&file, &time), 0);  // a second close does nothing
 
     const FileTimes times = GetFileTimes(path);  // before reading moves the access time
     EXPECT_EQ(times.lastWrite, FileTimeToU64(time));
@@ -96,18 +105,19 @@ TEST_F(OutputFileTest, WritesHeaderThenBlocksAndStampsTimesLast) {
 
 TEST_F(OutputFileTest, ZeroChannelsCreatesNothingAndLeavesAnExistingFile) {
     WriteFileBytes(path, "keep");
-    OutputHandle file = CreateOutputFile(path.c_str(), 0, 1000.0, 0);
+    OutputHandle file = Create(path, 0, 1000.0);
     EXPECT_EQ(file, kNoFile);
+    EXPECT_FALSE(refused);
     EXPECT_EQ(WriteBlock(file, "x", 1), 0);
     const FILETIME time = {0, 0};
     CloseOutputFile(&file, &time);
     EXPECT_EQ(ReadFileBytes(path), "keep");
-    EXPECT_EQ(CreateOutputFile(dir.File("new.zrl").c_str(), 0, 1000.0, 0), kNoFile);
+    EXPECT_EQ(Create(dir.File("new.zrl"), 0, 1000.0), kNoFile);
     EXPECT_FALSE(FileExists(dir.File("new.zrl")));
 }
 
 TEST_F(OutputFileTest, NegativeChannelCountStillCreatesTheFile) {
-    OutputHandle file = CreateOutputFile(path.c_str(), -1, 1000.0, 0);
+    OutputHandle file = Create(path, -1, 1000.0);
     ASSERT_NE(file, kNoFile);
     const FILETIME time = {0, 0};
     CloseOutputFile(&file, &time);
@@ -115,7 +125,59 @@ TEST_F(OutputFileTest, NegativeChannelCountStillCreatesTheFile) {
 }
 
 TEST_F(OutputFileTest, AFileThatCannotBeCreatedGivesNoFile) {
-    EXPECT_EQ(CreateOutputFile(dir.File("missing/out.zrl").c_str(), 1, 1.0, 0), kNoFile);
+    EXPECT_EQ(Create(dir.File("missing/out.zrl"), 1, 1.0), kNoFile);
+    EXPECT_FALSE(refused);
+}
+
+// Only an empty file or an earlier output may be replaced: anything else a
+// mistyped name or a wildcard put there stays as it was.
+TEST_F(OutputFileTest, ReplacesOnlyAnEmptyFileOrAnEarlierOutput) {
+    const std::string identName = "ZAMTIKFFS" + std::string(15, ' ');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"an earlier output", HeaderBytes(2, 100.0, 0) + "samples", true},
+        {"the ident chunk's name alone", identName, true},
+        {"notes", "my notes\n", false},
+        {"a recording", "ZRLSDREC" + std::string(600, '\0'), false},
+        {"the name cut short", identName.substr(0, 23), false},
+        {"the name without its blanks", "ZAMTIKFFS\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", false},
+    };
+    const FILETIME time = {0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(path, c.bytes);
+        OutputHandle file = Create(path, 2, 100.0);
+        EXPECT_EQ(file != kNoFile, c.replaced);
+        EXPECT_EQ(refused, !c.replaced);
+        CloseOutputFile(&file, &time);
+        EXPECT_EQ(ReadFileBytes(path), c.replaced ? HeaderBytes(2, 100.0, 0) : c.bytes);
+    }
+}
+
+TEST_F(OutputFileTest, RefusesTheFilesTheRunReadsFrom) {
+    const std::string recording = dir.File("recording.zrl");
+    WriteFileBytes(recording, "");  // even empty: it is the run's input
+    MakeHardLink(recording, path);
+    EXPECT_EQ(Create(path, 1, 1.0, {nullptr, recording.c_str()}), kNoFile);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(ReadFileBytes(recording), "");
+}
+
+// As a second run onto an output that another is writing.
+TEST_F(OutputFileTest, RefusesAFileThatAnotherRunHolds) {
+    OutputHandle first = Create(path, 1, 1.0);
+    ASSERT_NE(first, kNoFile);
+    ASSERT_EQ(WriteBlock(first, "abcd", 4), 1);
+    EXPECT_EQ(Create(path, 2, 2.0), kNoFile);
+    EXPECT_TRUE(refused);
+    const FILETIME time = {0, 0};
+    EXPECT_EQ(CloseOutputFile(&first, &time), 1);
+    EXPECT_EQ(ReadFileBytes(path), HeaderBytes(1, 1.0, 0) + "abcd");
 }
 
 }  // namespace

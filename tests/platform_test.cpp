@@ -11,7 +11,7 @@
 
 namespace {
 
-class SameFileTest : public testing::Test {
+class OpenOutputTest : public testing::Test {
 protected:
     void SetUp() override {
         WriteFileBytes(recording, "the recording");
@@ -22,11 +22,18 @@ protected:
     std::string recording = dir.File("in.zrl");
 };
 
-TEST_F(SameFileTest, KnowsOneFileByAnyPathAndTellsApartOthers) {
+// Opened as the output is, unshared and not truncated, the file is known by
+// any path that leads to it, and stays as it was.
+TEST_F(OpenOutputTest, KnowsTheOpenFileByAnyPathAndTellsApartOthers) {
     MakeHardLink(recording, dir.File("link.zrl"));
+    bool inUse = true;
+    const OutputHandle file = OpenOutputFile(recording.c_str(), &inUse);
+    ASSERT_NE(file, kNoFile);
+    EXPECT_FALSE(inUse);
+    EXPECT_TRUE(IsRegularFile(file));
     const std::string respelled = dir.path() + kPathSeparator + "." + kPathSeparator + "in.zrl";
     struct Case {
-        std::string other;
+        std::string path;
         bool same;
     };
     const Case cases[] = {
@@ -38,20 +45,24 @@ TEST_F(SameFileTest, KnowsOneFileByAnyPathAndTellsApartOthers) {
         {dir.path(), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsSameFile(recording.c_str(), c.other.c_str()), c.same) << c.other;
-        EXPECT_EQ(IsSameFile(c.other.c_str(), recording.c_str()), c.same) << c.other;
+        EXPECT_EQ(IsFileAt(file, c.path.c_str()), c.same) << c.path;
     }
-    EXPECT_FALSE(IsSameFile(dir.File("missing.zrl").c_str(), dir.File("missing.zrl").c_str()));
+    EXPECT_FALSE(IsFileAt(file, nullptr));
+    char start[64];
+    EXPECT_EQ(ReadFileStart(file, start, sizeof start), 13);
+    EXPECT_TRUE(CloseFile(file));
+    EXPECT_EQ(ReadFileBytes(recording), "the recording");
 }
 
-// The comparison must work, and leave the file alone, while someone holds it
-// open unshared, as the output file is held.
-TEST_F(SameFileTest, LooksThroughAFileHeldOpenWithoutSharing) {
-    const OutputHandle held = CreateWriteOnlyFile(recording.c_str());
-    ASSERT_NE(held, kNoFile);
-    EXPECT_TRUE(IsSameFile(recording.c_str(), recording.c_str()));
-    EXPECT_EQ(WriteToFile(held, "new", 3), 3U);
-    CloseFile(held);
+TEST_F(OpenOutputTest, TruncatesOnlyWhenAskedAndWritesFromTheStart) {
+    bool inUse = true;
+    const OutputHandle file = OpenOutputFile(recording.c_str(), &inUse);
+    ASSERT_NE(file, kNoFile);
+    char start[4];
+    EXPECT_EQ(ReadFileStart(file, start, sizeof start), 4);
+    ASSERT_TRUE(TruncateFile(file));
+    EXPECT_EQ(WriteToFile(file, "new", 3), 3U);
+    EXPECT_TRUE(CloseFile(file));
     EXPECT_EQ(ReadFileBytes(recording), "new");
 }
 

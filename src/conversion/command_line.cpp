@@ -5,27 +5,78 @@
 
 namespace {
 
-bool IsHelpRequest(int argc, char** argv) {
-    if (argc != 2) {
-        return false;
-    }
-    const char* arg = argv[1];
-    return strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0 || strcmp(arg, "/?") == 0;
+constexpr char kUsage[] = "\n Usage : Input[ZRLSD FileName] Output[ZRLVolt FileName].";
+
+constexpr char kHelp[] =
+    "\n"
+    "\n zrl2volt RECORDING [OUTPUT]"
+    "\n     Converts the QV918 recording RECORDING (a ZRLSD file) into the ZRLVolt"
+    "\n     file OUTPUT, by default Dat.ZRL in the current directory; arguments"
+    "\n     after the second are ignored. OUTPUT may be a new file, an empty one"
+    "\n     or an earlier ZRLVolt file: any other file is left as it is."
+    "\n zrl2volt --version   Shows the version."
+    "\n zrl2volt --help      Shows this text."
+    "\n"
+    "\n The recording is read through the QV918E driver library named by the"
+    "\n registry value \"path\" under"
+    "\n HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E. Where there is"
+    "\n no registry, a registry export file stands in: $ZRL2VOLT_REGISTRY, else"
+    "\n etc/zrl2volt/registry.reg beside the folder of the installed tool, else"
+    "\n zrl2volt/registry.reg in the system's configuration folder."
+    "\n"
+    "\n Exit status: 0 after a complete conversion, 1 after a failure.\n";
+
+bool Is(const ProgramArgument& argument, const char* option) {
+    return strcmp(argument.path.c_str(), option) == 0;
 }
 
-}  // namespace
+bool IsHelpRequest(const std::vector<ProgramArgument>& args) {
+    return args.size() == 1 && (Is(args[0], "-h") || Is(args[0], "--help") || Is(args[0], "/?"));
+}
 
-int RunCommandLine(int argc, char** argv) {
-    if (argc < 2 || IsHelpRequest(argc, argv)) {
-        Print("\n Usage : Input[ZRLSD FileName] Output[ZRLVolt FileName].");
-        return 0;
+// A name the code page cannot hold would open another file than the one
+// typed: refused before anything is opened, as the recording the driver
+// refuses or as the output that cannot be saved.
+int RefuseInexactName(const ProgramArgument& input) {
+    if (!input.exact) {
+        Print("\n ERROR - Invalid ZRL File! {%s}! \n", input.path.c_str());
+    } else {
+        Print("\n ERROR - Save File! \n");
     }
-    const char* output = argc > 2 ? argv[2] : kDefaultOutputPath;
-    if (ConvertRecording(argv[1], output) > 0) {
+    Print("\n Invalid ZRL File!");
+    return 1;
+}
+
+int RunConversion(const std::vector<ProgramArgument>& args) {
+    const ProgramArgument& input = args[0];
+    const ProgramArgument defaultOutput{kDefaultOutputPath, kDefaultOutputPath, true};
+    const ProgramArgument& output = args.size() > 1 ? args[1] : defaultOutput;
+    if (!input.exact || !output.exact) {
+        return RefuseInexactName(input);
+    }
+    if (ConvertRecording(input.path.c_str(), output.path.c_str()) > 0) {
         Print("\n ZRL file save OK!");
         return 0;
     }
     // A failure must not look like success to a script that calls the tool.
     Print("\n Invalid ZRL File!");
     return 1;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<ProgramArgument>& args) {
+    if (args.empty()) {
+        Print(kUsage);
+        return 0;
+    }
+    if (IsHelpRequest(args)) {
+        Print("%s%s", kUsage, kHelp);
+        return 0;
+    }
+    if (args.size() == 1 && Is(args[0], "--version")) {
+        Print("zrl2volt %s\n", ZRL2VOLT_VERSION);
+        return 0;
+    }
+    return RunConversion(args);
 }

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "console.h"
 #include "conversion.h"
 #include "driver_loader.h"
@@ -27,7 +29,11 @@ int ConvertRecording(const char* inputPath, const char* outputPath) {
     ReadRecordingInfo(device, &info);
     PrintRecordingSummary(inputPath, info);
     const uint32_t firstSector = FindFirstSector(device, info);
-    const CopyResult copied = CopySamples(device, inputPath, outputPath, info, firstSector);
+    RunSources sources;
+    sources.recording = inputPath;
+    const std::string library = LibraryFilePath(loader.module);
+    sources.driverLibrary = library.empty() ? nullptr : library.c_str();
+    const CopyResult copied = CopySamples(device, sources, outputPath, info, firstSector);
     if (copied == kCopyReadFailed) {
         PrintInvalidRecording(inputPath);
     }

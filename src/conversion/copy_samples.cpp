@@ -31,24 +31,37 @@ CopyResult CopyBlocks(IZRL* device, OutputHandle output) {
     }
 }
 
+// The copy into an output that was opened, or could not be: the first
+// block with data shows the failure to create it.
+CopyResult CopyInto(IZRL* device, OutputHandle output, const RecordingInfo& info) {
+    CopyResult result = CopyBlocks(device, output);
+    if (result == kCopyDone && output == kNoFile) {
+        // An empty recording never reaches a write, yet no file was made.
+        PrintSaveError();
+        result = kCopySaveFailed;
+    }
+    // Data that the system could not write out may show only at the close.
+    if (CloseOutputFile(&output, &info.startFileTime) < 0 && result == kCopyDone) {
+        PrintSaveError();
+        result = kCopySaveFailed;
+    }
+    return result;
+}
+
 }  // namespace
 
-CopyResult CopySamples(IZRL* device, const char* inputPath, const char* outputPath,
+CopyResult CopySamples(IZRL* device, const RunSources& sources, const char* outputPath,
                        const RecordingInfo& info, uint32_t firstSector) {
     device->Seek(firstSector, kSeekSamples);
+    bool refused = false;
+    const OutputHandle output =
+        CreateOutputFile(outputPath, info.channelCount, info.frequency, 0,
+                         {sources.recording, sources.driverLibrary}, &refused);
     CopyResult result = kCopySaveFailed;
-    if (IsSameFile(inputPath, outputPath)) {
-        // Creating the output would truncate the recording it is read from.
-        PrintSaveError();
+    if (refused) {
+        PrintSaveError();  // before any block is read
     } else {
-        OutputHandle output = CreateOutputFile(outputPath, info.channelCount, info.frequency, 0);
-        result = CopyBlocks(device, output);
-        if (result == kCopyDone && output == kNoFile) {
-            // An empty recording never reaches a write, yet no file was made.
-            PrintSaveError();
-            result = kCopySaveFailed;
-        }
-        CloseOutputFile(&output, &info.startFileTime);
+        result = CopyInto(device, output, info);
     }
     device->Close();
     return result;

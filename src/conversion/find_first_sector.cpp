@@ -15,6 +15,7 @@ struct SectorScan {
     int64_t smallest = kNoCounter;
     uint32_t sector = 0;
     bool anyTaken = false;
+    bool readFailed = false;
 };
 
 // Strictly smaller only: on a tie the earlier sector, and counter0, wins.
@@ -25,16 +26,18 @@ void Consider(SectorScan& scan, int64_t counter, uint32_t sector) {
     }
 }
 
-void ScanSectors(IZRL* device, uint32_t sectorCount, SectorScan& scan) {
+void ScanSectors(IZRL* device, uint32_t sectorCount, bool showProgress, SectorScan& scan) {
     for (uint32_t i = 0; i < sectorCount; ++i) {
         SectorInfo record{};
-        if (device->ReadSectorInfo(1, &record) <= 0 || record.counter0 == record.counter1) {
+        const int read = device->ReadSectorInfo(1, &record);
+        scan.readFailed = read < 0;
+        if (read <= 0 || record.counter0 == record.counter1) {
             return;  // no more records, or a sector never written
         }
         scan.anyTaken = true;
         Consider(scan, record.counter0, i);
         Consider(scan, record.counter1, i);
-        if ((i & 0x7F) == 0) {
+        if (showProgress && (i & 0x7F) == 0) {
             Print("\r Scan = %u sec.      ", static_cast<unsigned>(i));
         }
     }
@@ -73,17 +76,33 @@ FILETIME ShiftStartTime(const RecordingInfo& info, int64_t smallestCounter) {
     return U64ToFileTime(moved);
 }
 
-uint32_t FindFirstSector(IZRL* device, RecordingInfo& info) {
+namespace {
+
+SectorScan ScanForFirstSector(IZRL* device, RecordingInfo& info, bool showProgress) {
     device->Seek(0, kSeekSectorInfo);
-    if (info.cycleMode == 0) {
-        return 0;
-    }
     SectorScan scan;
-    ScanSectors(device, info.sectorCount, scan);
-    Print("\n First sector Found! Sector = %u, %" PRId64 " \n", static_cast<unsigned>(scan.sector),
-          scan.smallest);
+    if (info.cycleMode == 0) {
+        return scan;
+    }
+    ScanSectors(device, info.sectorCount, showProgress, scan);
+    if (showProgress) {
+        Print("\n First sector Found! Sector = %u, %" PRId64 " \n",
+              static_cast<unsigned>(scan.sector), scan.smallest);
+    }
     if (scan.anyTaken) {
         info.startFileTime = ShiftStartTime(info, scan.smallest);
     }
+    return scan;
+}
+
+}  // namespace
+
+uint32_t FindFirstSector(IZRL* device, RecordingInfo& info) {
+    return ScanForFirstSector(device, info, true).sector;
+}
+
+uint32_t LocateFirstSector(IZRL* device, RecordingInfo& info, bool* readFailed) {
+    const SectorScan scan = ScanForFirstSector(device, info, false);
+    *readFailed = scan.readFailed;
     return scan.sector;
 }

@@ -1,5 +1,10 @@
 #include "conversion.h"
+#include "process_guard.h"
+#include "program_arguments.h"
 
 int main(int argc, char** argv) {
-    return RunCommandLine(argc, argv);
+    if (!GuardProcess()) {
+        return 1;
+    }
+    return RunCommandLine(ProgramArguments(argc, argv));
 }

@@ -1,17 +1,56 @@
 #include "output_file.h"
 
+namespace {
+
+bool IsAnyOf(OutputHandle file, const std::vector<const char*>& keep) {
+    for (const char* path : keep) {
+        if (IsFileAt(file, path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A regular file is replaced only when it is empty or a ZRLVolt file: a
+// mistyped output name must not cost the user another file.
+bool MayReplace(OutputHandle file) {
+    uint8_t start[kChunkNameSize];
+    const int64_t got = ReadFileStart(file, start, sizeof start);
+    return got == 0 || (got > 0 && IsOutputFileStart(start, static_cast<size_t>(got)));
+}
+
+// Everything is checked on the open file, so that no other file can take
+// its place between a check and a write; a device or pipe is a stream, with
+// nothing to check or truncate.
+bool MayWrite(OutputHandle file, const std::vector<const char*>& keep) {
+    if (IsAnyOf(file, keep)) {
+        return false;
+    }
+    if (!IsRegularFile(file)) {
+        return true;
+    }
+    return LockForThisRun(file) && MayReplace(file) && TruncateFile(file);
+}
+
+}  // namespace
+
 OutputHandle CreateOutputFile(const char* path, int32_t channelCount, double frequency,
-                              uint8_t flag) {
+                              uint8_t flag, const std::vector<const char*>& keep, bool* refused) {
+    *refused = false;
     if (channelCount == 0) {
         return kNoFile;
     }
-    const OutputHandle file = CreateWriteOnlyFile(path);
+    const OutputHandle file = OpenOutputFile(path, refused);
     if (file == kNoFile) {
         return kNoFile;
     }
     OutputHeader header;
     header.samplesFormat.SetFormat(frequency, channelCount, flag);
-    header.WriteTo(file);
+    if (!MayWrite(file, keep) || !header.WriteTo(file)) {
+        CloseFile(file);
+        *refused = true;
+        return kNoFile;
+    }
     return file;
 }
 
@@ -22,11 +61,14 @@ int32_t WriteBlock(OutputHandle file, const void* buffer, uint32_t bytes) {
     return WriteToFile(file, buffer, bytes) == bytes ? 1 : -1;
 }
 
-void CloseOutputFile(OutputHandle* file, const FILETIME* time) {
+int32_t CloseOutputFile(OutputHandle* file, const FILETIME* time) {
     if (*file == kNoFile) {
-        return;
+        return 0;
     }
-    SetFileTimes(*file, *time);
-    CloseFile(*file);
+    if (IsRegularFile(*file)) {
+        SetFileTimes(*file, *time);
+    }
+    const bool closed = CloseFile(*file);
     *file = kNoFile;
+    return closed ? 1 : -1;
 }

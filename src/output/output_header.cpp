@@ -14,7 +14,7 @@ void ChunkHeader::SetName(const char* text) {
     sizeHigh = 0;
 }
 
-IdentChunk::IdentChunk() : header("ZAMTIKFFS") {}
+IdentChunk::IdentChunk() : header(kIdentChunkName) {}
 
 SamplesFormatChunk::SamplesFormatChunk()
     : header("SAMPLES_FORMAT"),
@@ -38,8 +38,11 @@ SamplesRecordChunk::SamplesRecordChunk() : header("SAMPLES_RECORD") {
     header.sizeHigh = 0xFFFFFFFFU;
 }
 
-void OutputHeader::WriteTo(OutputHandle file) const {
-    if (file != kNoFile) {
-        WriteToFile(file, this, sizeof *this);
-    }
+bool OutputHeader::WriteTo(OutputHandle file) const {
+    return file != kNoFile && WriteToFile(file, this, sizeof *this) == sizeof *this;
+}
+
+bool IsOutputFileStart(const void* bytes, size_t size) {
+    const ChunkHeader ident(kIdentChunkName);
+    return size >= kChunkNameSize && memcmp(bytes, ident.name, kChunkNameSize) == 0;
 }

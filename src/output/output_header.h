@@ -9,6 +9,8 @@
 #include "file.h"
 
 constexpr size_t kChunkNameSize = 24;
+// The name of the chunk every ZRLVolt file begins with.
+constexpr char kIdentChunkName[] = "ZAMTIKFFS";
 
 // Begins every chunk: a blank-padded name with no terminator, and the size
 // of the payload that follows, as two 32-bit words, low first.
@@ -46,9 +48,9 @@ struct SamplesRecordChunk {
 };
 
 struct OutputHeader {
-    // Writes all 116 bytes in one call, unless `file` is kNoFile; the
-    // outcome is not looked at.
-    void WriteTo(OutputHandle file) const;
+    // Writes all 116 bytes in one call; false, for kNoFile too, unless all
+    // were written.
+    bool WriteTo(OutputHandle file) const;
 
     IdentChunk ident;
     SamplesFormatChunk samplesFormat;
@@ -56,6 +58,11 @@ struct OutputHeader {
 };
 
 constexpr size_t kOutputHeaderSize = 116;
+
+// Whether `size` bytes begin as a ZRLVolt file does: with the ident chunk's
+// blank-padded name, all kChunkNameSize bytes of it.
+bool IsOutputFileStart(const void* bytes, size_t size);
+
 static_assert(sizeof(ChunkHeader) == 32, "a chunk header is 32 bytes");
 static_assert(sizeof(OutputHeader) == kOutputHeaderSize, "the header is 116 bytes, no gap");
 static_assert(offsetof(OutputHeader, samplesFormat) == 32, "SAMPLES_FORMAT at 32");

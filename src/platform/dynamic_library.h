@@ -2,6 +2,8 @@
 #ifndef ZRL2VOLT_PLATFORM_DYNAMIC_LIBRARY_H_
 #define ZRL2VOLT_PLATFORM_DYNAMIC_LIBRARY_H_
 
+#include <string>
+
 struct LibraryData;
 using LibraryHandle = LibraryData*;
 
@@ -15,5 +17,8 @@ LibraryHandle LoadDynamicLibrary(const char* path);
 void* FindLibrarySymbol(LibraryHandle library, const char* name);
 
 void FreeDynamicLibrary(LibraryHandle library);
+
+// The path of the file the library was loaded from; "" when unknown.
+std::string LibraryFilePath(LibraryHandle library);
 
 #endif  // ZRL2VOLT_PLATFORM_DYNAMIC_LIBRARY_H_

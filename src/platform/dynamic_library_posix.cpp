@@ -1,6 +1,7 @@
 #include "dynamic_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 const char kLibrarySuffix[] = ".so";
 
@@ -14,4 +15,13 @@ void* FindLibrarySymbol(LibraryHandle library, const char* name) {
 
 void FreeDynamicLibrary(LibraryHandle library) {
     dlclose(library);
+}
+
+std::string LibraryFilePath(LibraryHandle library) {
+    link_map* map = nullptr;
+    if (library == nullptr || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        map->l_name == nullptr) {
+        return "";
+    }
+    return map->l_name;
 }

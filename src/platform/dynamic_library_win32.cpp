@@ -16,3 +16,9 @@ void* FindLibrarySymbol(LibraryHandle library, const char* name) {
 void FreeDynamicLibrary(LibraryHandle library) {
     FreeLibrary(reinterpret_cast<HMODULE>(library));
 }
+
+std::string LibraryFilePath(LibraryHandle library) {
+    char path[MAX_PATH + 1];
+    const DWORD length = GetModuleFileNameA(reinterpret_cast<HMODULE>(library), path, sizeof path);
+    return length > 0 && length < sizeof path ? std::string(path, length) : "";
+}

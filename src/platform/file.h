@@ -1,4 +1,4 @@
-// The output file's operations: create, write, stamp and close.
+// The output file's operations: open, check, write, stamp and close.
 #ifndef ZRL2VOLT_PLATFORM_FILE_H_
 #define ZRL2VOLT_PLATFORM_FILE_H_
 
@@ -10,9 +10,31 @@
 using OutputHandle = intptr_t;
 constexpr OutputHandle kNoFile = -1;
 
-// Creates the file anew for writing only (an existing file is truncated),
-// shared with nobody where the platform can refuse sharing.
-OutputHandle CreateWriteOnlyFile(const char* path);
+// Opens the file at `path`, creating it when there is none, and never
+// truncates it, so that it can be checked before a byte changes: a regular
+// file or device for reading and writing, shared with nobody where the
+// platform can refuse sharing; a pipe for writing only, so that the run is
+// never its own reader, waiting for a reader as any writer would. kNoFile
+// on failure; `*inUse` tells whether it failed because someone else holds
+// the file.
+OutputHandle OpenOutputFile(const char* path, bool* inUse);
+
+// A regular file, and not a device or pipe that takes a stream.
+bool IsRegularFile(OutputHandle file);
+
+// Whether the open file is the file at `path`, through whatever links or
+// spellings: the same device and file number.
+bool IsFileAt(OutputHandle file, const char* path);
+
+// Takes the file for this run alone; false when another holds it. Where the
+// platform refuses sharing at the open, the open has done it.
+bool LockForThisRun(OutputHandle file);
+
+// Reads up to `bytes` from the file's start; -1 on failure.
+int64_t ReadFileStart(OutputHandle file, void* data, uint32_t bytes);
+
+// Empties the file and writes from its start on.
+bool TruncateFile(OutputHandle file);
 
 // Writes all `bytes`; returns how many were written before a failure.
 uint32_t WriteToFile(OutputHandle file, const void* data, uint32_t bytes);
@@ -20,10 +42,7 @@ uint32_t WriteToFile(OutputHandle file, const void* data, uint32_t bytes);
 // Creation (where the platform keeps one), last-access and last-write time.
 void SetFileTimes(OutputHandle file, const FILETIME& time);
 
-void CloseFile(OutputHandle file);
-
-// True when both paths name one existing file, through whatever links or
-// spellings: the same device and file number.
-bool IsSameFile(const char* path, const char* other);
+// False when the system reports that the close failed.
+bool CloseFile(OutputHandle file);
 
 #endif  // ZRL2VOLT_PLATFORM_FILE_H_

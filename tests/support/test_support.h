@@ -36,6 +36,16 @@ struct ProcessResult {
 // standard output captured.
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir = "");
 
+// Ways a child may be started that schedulers, shells and limits give it.
+struct ChildSetup {
+    bool standardStreamsClosed = false;  // input and output closed: nothing is captured
+    bool outputUnread = false;           // output a pipe whose reader is gone
+    uint64_t fileSizeLimit = 0;          // bytes any file may reach; 0 for none
+};
+// RunProcess with `setup`; false where the platform cannot start a child so.
+bool RunProcessWith(const std::vector<std::string>& args, const std::string& workingDir,
+                    const ChildSetup& setup, ProcessResult* result);
+
 // The file's times as FILETIME values; creation is 0 where the platform keeps none.
 struct FileTimes {
     uint64_t creation = 0;
@@ -70,6 +80,9 @@ std::vector<std::string> ListDirectory(const std::string& path);
 // What only some platforms can make; each returns false where it cannot.
 bool MakeSymbolicLink(const std::string& target, const std::string& link);
 bool MakeFifo(const std::string& path);
+// A reader still waiting on the named pipe, which no writer opened, gets its
+// end of file.
+void ReleasePipeReader(const std::string& path);
 bool SetPermissions(const std::string& path, unsigned mode);  // POSIX mode bits
 // Points the registry at an export file of these bytes, where the registry is one.
 bool UseRegistryFile(const std::string& bytes, const TempDir& scratch);

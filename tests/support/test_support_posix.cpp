@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,40 +61,70 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+namespace {
+
+// In the child, between fork and exec: only what is safe there.
+[[noreturn]] void StartChild(const std::vector<std::string>& args, const std::string& workingDir,
+                             const ChildSetup& setup, int output) {
+    if (setup.standardStreamsClosed) {
+        close(0);
+        close(1);
+    } else {
+        dup2(output, 1);
+    }
+    if (setup.fileSizeLimit != 0) {
+        const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) {
+        _exit(126);
+    }
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir) {
+    ProcessResult result;
+    RunProcessWith(args, workingDir, ChildSetup(), &result);
+    return result;
+}
+
+bool RunProcessWith(const std::vector<std::string>& args, const std::string& workingDir,
+                    const ChildSetup& setup, ProcessResult* result) {
     int fds[2];
     if (pipe(fds) != 0) {
         throw std::runtime_error("pipe");
     }
+    if (setup.outputUnread) {
+        close(fds[0]);  // gone before the child writes a byte
+        fds[0] = -1;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) {
-            _exit(126);
-        }
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        StartChild(args, workingDir, setup, fds[1]);
     }
     close(fds[1]);
-    ProcessResult result;
+    *result = ProcessResult();
     char chunk[4096];
     ssize_t n = 0;
-    while ((n = read(fds[0], chunk, sizeof chunk)) > 0) {
-        result.output.append(chunk, static_cast<size_t>(n));
+    while (fds[0] >= 0 && (n = read(fds[0], chunk, sizeof chunk)) > 0) {
+        result->output.append(chunk, static_cast<size_t>(n));
     }
-    close(fds[0]);
+    if (fds[0] >= 0) {
+        close(fds[0]);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    result->exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
 }
 
 FileTimes GetFileTimes(const std::string& path) {
@@ -218,6 +249,13 @@ bool MakeSymbolicLink(const std::string& target, const std::string& link) {
 
 bool MakeFifo(const std::string& path) {
     return mkfifo(path.c_str(), 0644) == 0;
+}
+
+void ReleasePipeReader(const std::string& path) {
+    const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) {
+        close(writer);
+    }
 }
 
 bool SetPermissions(const std::string& path, unsigned mode) {

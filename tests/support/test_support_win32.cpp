@@ -168,6 +168,12 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     return result;
 }
 
+// Windows starts no child with its streams closed, nor with a file size limit.
+bool RunProcessWith(const std::vector<std::string>&, const std::string&, const ChildSetup&,
+                    ProcessResult*) {
+    return false;
+}
+
 FileTimes GetFileTimes(const std::string& path) {
     FileTimes times;
     // Attributes only, so that looking does not count as an access.
@@ -309,6 +315,8 @@ bool MakeSymbolicLink(const std::string&, const std::string&) {
 bool MakeFifo(const std::string&) {
     return false;
 }
+
+void ReleasePipeReader(const std::string&) {}
 
 bool SetPermissions(const std::string&, unsigned) {
     return false;

@@ -1,0 +1,13 @@
+// What the process does at its start so that no accident of how it was
+// started costs a file.
+#ifndef ZRL2VOLT_PLATFORM_PROCESS_GUARD_H_
+#define ZRL2VOLT_PLATFORM_PROCESS_GUARD_H_
+
+// Standard input, output and error that were closed are opened on the null
+// device, so that no file of the run can take their place and receive the
+// console's text; a console or pipe that went away, or a file size limit,
+// fails a write instead of ending the process. False when the streams
+// cannot be made safe.
+bool GuardProcess();
+
+#endif  // ZRL2VOLT_PLATFORM_PROCESS_GUARD_H_
