@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ TEST_F(EndToEndTest, UsageLineWithoutArgumentsHelpOnRequest) {
     for (const char* help : {"-h", "--help", "/?"}) {
         const ProcessResult result = Run({help});
         EXPECT_EQ(result.output.rfind(AsConsoleOutput(kUsage), 0), 0U) << help;
-        for (const char* topic : {"Dat.ZRL", "--version",
+        for (const char* topic : {"Dat.ZRL", "--info [--json] FILE...", "--version",
                                   "ZRL2VOLT_REGISTRY", "Exit status"}) {
             EXPECT_NE(result.output.find(topic), std::string::npos) << help << ": " << topic;
         }
@@ -216,6 +217,214 @@ TEST_F(ConversionTest, OutputNamingTheRecordingFailsAndKeepsIt) {
             << result.output;
         EXPECT_EQ(ReadFileBytes(recording), before) << same;
     }
+}
+
+// The info mode: what a file holds, in both forms, from one list of facts.
+struct ExpectedFact {
+    const char* key;
+    std::string plain;
+    std::string json;
+};
+using ExpectedFacts = std::vector<ExpectedFact>;
+
+std::string JsonText(const std::string& text) {
+    std::string json = "\"";
+    for (char c : text) {
+        json += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
+    }
+    return json + "\"";
+}
+
+ExpectedFact Text(const char* key, const std::string& text) {
+    return {key, text, JsonText(text)};
+}
+
+ExpectedFact Number(const char* key, const std::string& number) {
+    return {key, number, number};
+}
+
+std::string PlainBlock(const ExpectedFacts& facts) {
+    std::string block;
+    for (const ExpectedFact& fact : facts) {
+        std::string words = fact.key;
+        for (char& c : words) {
+            c = c == '_' ? ' ' : c;
+        }
+        block += words + ": " + fact.plain + "\n";
+    }
+    return block;
+}
+
+std::string JsonLine(const ExpectedFacts& facts) {
+    std::string line;
+    for (const ExpectedFact& fact : facts) {
+        line += std::string(line.empty() ? "{" : ",") + "\"" + fact.key + "\":" + fact.json;
+    }
+    return line + "}\n";
+}
+
+class InfoTest : public ConversionTest {
+protected:
+    // Both forms of the report on `files`, and that nothing in the folder changed.
+    void ExpectReports(const std::vector<std::string>& files,
+                       const std::vector<ExpectedFacts>& reports, int status) {
+        const std::vector<std::string> names = ListDirectory(dir.path());
+        std::vector<std::string> bytes;
+        std::vector<uint64_t> writes;
+        for (const std::string& name : names) {
+            bytes.push_back(ReadFileBytes(dir.File(name)));
+            writes.push_back(GetFileTimes(dir.File(name)).lastWrite);
+        }
+        std::string plain;
+        std::string json;
+        for (const ExpectedFacts& report : reports) {
+            plain += (plain.empty() ? "" : "\n") + PlainBlock(report);
+            json += JsonLine(report);
+        }
+        std::vector<std::string> args = {"--info"};
+        args.insert(args.end(), files.begin(), files.end());
+        ExpectOutput(Run(args), plain, status);
+        args.insert(args.begin() + 1, "--json");
+        ExpectOutput(Run(args), json, status);
+        ASSERT_EQ(ListDirectory(dir.path()), names);
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(ReadFileBytes(dir.File(names[i])), bytes[i]) << names[i];
+            EXPECT_EQ(GetFileTimes(dir.File(names[i])).lastWrite, writes[i]) << names[i];
+        }
+    }
+
+    std::string Convert(const std::string& recording, const std::string& name) {
+        const std::string out = dir.File(name);
+        EXPECT_EQ(Run({recording, out}).exitCode, 0);
+        return out;
+    }
+};
+
+const char kStartText[] = "2024-05-17T08:30:00.0000000Z";
+
+TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
+    const std::string linear = Generate(
+        "linear.zrl",
+        {"--channels", "3", "--frequency", "500", "--sector-size", "4096", "--samples", "20000"});
+    const std::string wrapped =
+        Generate("wrapped.zrl", {"--channels", "4", "--frequency", "1000", "--sector-size", "512",
+                                 "--sectors", "200", "--mode", "ring", "--overwritten", "62000"});
+    const std::string unwrapped =
+        Generate("unwrapped.zrl", {"--channels", "2", "--frequency", "250", "--sector-size", "512",
+                                   "--sectors", "200", "--mode", "ring", "--samples", "999"});
+    const std::string wrappedStart = "2024-05-17T08:30:15.5000000Z";
+    const std::vector<ExpectedFacts> recordings = {
+        {Text("file", linear),
+         Text("type", "recording"),
+         Number("channels", "3"),
+         Number("frequency", "500"),
+         Number("samples", "20000"),
+         Number("seconds", "13.333333333333334"),
+         Number("sectors", "20"),
+         Number("sector_size", "4096"),
+         Number("counter_scale", "1020"),
+         {"cycle_mode", "no", "false"},
+         Text("start", kStartText),
+         Number("first_sector", "0"),
+         Text("data_start", kStartText)},
+        {Text("file", wrapped),
+         Text("type", "recording"),
+         Number("channels", "4"),
+         Number("frequency", "1000"),
+         Number("samples", "24800"),
+         Number("seconds", "6.2"),
+         Number("sectors", "200"),
+         Number("sector_size", "512"),
+         Number("counter_scale", "124"),
+         {"cycle_mode", "yes", "true"},
+         Text("start", kStartText),
+         Number("first_sector", "100"),
+         Text("data_start", wrappedStart)},
+        {Text("file", unwrapped),
+         Text("type", "recording"),
+         Number("channels", "2"),
+         Number("frequency", "250"),
+         Number("samples", "999"),
+         Number("seconds", "1.998"),
+         Number("sectors", "200"),
+         Number("sector_size", "512"),
+         Number("counter_scale", "124"),
+         {"cycle_mode", "yes", "true"},
+         Text("start", kStartText),
+         Number("first_sector", "0"),
+         Text("data_start", kStartText)},
+    };
+    const std::string linearOut = Convert(linear, "linear.volt");
+    const std::string wrappedOut = Convert(wrapped, "wrapped.volt");
+    const std::string unwrappedOut = Convert(unwrapped, "unwrapped.volt");
+    const std::vector<ExpectedFacts> outputs = {
+        {Text("file", linearOut), Text("type", "zrlvolt"), Number("channels", "3"),
+         Number("frequency", "500"), Number("samples", "20000"),
+         Number("seconds", "13.333333333333334"), Text("start", kStartText)},
+        {Text("file", wrappedOut), Text("type", "zrlvolt"), Number("channels", "4"),
+         Number("frequency", "1000"), Number("samples", "24800"), Number("seconds", "6.2"),
+         Text("start", wrappedStart)},
+        {Text("file", unwrappedOut), Text("type", "zrlvolt"), Number("channels", "2"),
+         Number("frequency", "250"), Number("samples", "999"), Number("seconds", "1.998"),
+         Text("start", kStartText)},
+    };
+    ExpectReports({linear, wrapped, unwrapped}, recordings, 0);
+    ExpectReports({linearOut, wrappedOut, unwrappedOut}, outputs, 0);
+}
+
+TEST_F(InfoTest, FilesThatCannotBeReadAreReportedAmongTheOthers) {
+    const std::string recording = Generate("small.zrl", {"--samples", "1000"});
+    const std::string out = Convert(recording, "small.volt");
+    // Cut inside a sample: the part of one shows, as in a frame of 4 channels.
+    const std::string cut = dir.File("cut.volt");
+    WriteFileBytes(cut, ReadFileBytes(out).substr(0, 116 + 4 * 999 + 2));
+    std::filesystem::last_write_time(cut,
+                                     std::filesystem::last_write_time(out));  // as cut in place
+    const std::string headerOnlyInPart = dir.File("header.volt");
+    WriteFileBytes(headerOnlyInPart, ReadFileBytes(out).substr(0, 50));
+    const std::string notes = dir.File("notes.txt");
+    WriteFileBytes(notes, "neither a recording nor a ZRLVolt file\n");
+    const std::string missing = dir.File("missing.zrl");
+    const std::string start = "2024-05-17T08:30:00.0000000Z";
+    ExpectReports({cut, headerOnlyInPart, notes, missing, recording},
+                  {{Text("file", cut), Text("type", "zrlvolt"), Number("channels", "4"),
+                    Number("frequency", "1000"), Number("samples", "999.5"),
+                    Number("seconds", "0.249875"), Text("start", start)},
+                   {Text("file", headerOnlyInPart),
+                    Text("error", "a ZRLVolt file whose header is cut short")},
+                   {Text("file", notes), Text("error", "not a recording the driver accepts")},
+                   {Text("file", missing), Text("error", "no such file")},
+                   {Text("file", recording),
+                    Text("type", "recording"),
+                    Number("channels", "4"),
+                    Number("frequency", "1000"),
+                    Number("samples", "1000"),
+                    Number("seconds", "0.25"),
+                    Number("sectors", "1"),
+                    Number("sector_size", "4096"),
+                    Number("counter_scale", "1020"),
+                    {"cycle_mode", "no", "false"},
+                    Text("start", start),
+                    Number("first_sector", "0"),
+                    Text("data_start", start)}},
+                  1);
+}
+
+TEST_F(InfoTest, WithoutTheDriverOnlyZrlvoltFilesAreRead) {
+    const std::string recording = Generate("small.zrl", {"--samples", "8"});
+    const std::string out = Convert(recording, "small.volt");
+    UnregisterDriver();
+    ExpectReports({out, recording},
+                  {{Text("file", out), Text("type", "zrlvolt"), Number("channels", "4"),
+                    Number("frequency", "1000"), Number("samples", "8"), Number("seconds", "0.002"),
+                    Text("start", kStartText)},
+                   {Text("file", recording), Text("error", "the QV918E driver was not found")}},
+                  1);
+}
+
+TEST_F(InfoTest, NoFileIsAUsageError) {
+    ExpectOutput(Run({"--info"}), kUsage, 2);
+    ExpectOutput(Run({"--info", "--json"}), kUsage, 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "conversion.h"
+#include "file_report.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ constexpr char kHelp[] =
     "\n     file OUTPUT, by default Dat.ZRL in the current directory; arguments"
     "\n     after the second are ignored. OUTPUT may be a new file, an empty one"
     "\n     or an earlier ZRLVolt file: any other file is left as it is."
+    "\n zrl2volt --info [--json] FILE..."
+    "\n     Shows what each recording or ZRLVolt file holds, one \"name: value\""
+    "\n     a line, or with --json one JSON object a line. Writes nothing."
     "\n zrl2volt --version   Shows the version."
     "\n zrl2volt --help      Shows this text."
     "\n"
@@ -24,7 +28,10 @@ constexpr char kHelp[] =
     "\n etc/zrl2volt/registry.reg beside the folder of the installed tool, else"
     "\n zrl2volt/registry.reg in the system's configuration folder."
     "\n"
-    "\n Exit status: 0 after a complete conversion, 1 after a failure.\n";
+    "\n Exit status: 0 after a complete conversion or report, 1 after a failure,"
+    "\n 2 after a command line that makes no sense.\n";
+
+constexpr int kUsageError = 2;
 
 bool Is(const ProgramArgument& argument, const char* option) {
     return strcmp(argument.path.c_str(), option) == 0;
@@ -32,6 +39,17 @@ bool Is(const ProgramArgument& argument, const char* option) {
 
 bool IsHelpRequest(const std::vector<ProgramArgument>& args) {
     return args.size() == 1 && (Is(args[0], "-h") || Is(args[0], "--help") || Is(args[0], "/?"));
+}
+
+// zrl2volt --info [--json] FILE...
+int RunInfoCommand(const std::vector<ProgramArgument>& args) {
+    const bool json = args.size() > 1 && Is(args[1], "--json");
+    const std::vector<ProgramArgument> files(args.begin() + (json ? 2 : 1), args.end());
+    if (files.empty()) {
+        Print(kUsage);
+        return kUsageError;
+    }
+    return ReportFiles(files, json ? ReportForm::kJson : ReportForm::kPlain);
 }
 
 // A name the code page cannot hold would open another file than the one
@@ -77,6 +95,9 @@ int RunCommandLine(const std::vector<ProgramArgument>& args) {
     if (args.size() == 1 && Is(args[0], "--version")) {
         Print("zrl2volt %s\n", ZRL2VOLT_VERSION);
         return 0;
+    }
+    if (Is(args[0], "--info")) {
+        return RunInfoCommand(args);
     }
     return RunConversion(args);
 }

@@ -1,0 +1,131 @@
+#include "file_report.h"
+
+#include <cstring>
+#include <string>
+
+#include "console.h"
+#include "conversion.h"
+#include "driver_loader.h"
+#include "file_probe.h"
+#include "file_time.h"
+#include "output_header.h"
+#include "report_format.h"
+
+namespace {
+
+// The driver, asked for once a recording is met, and kept for the others.
+struct DriverSession {
+    DriverLoader loader;  // never released: the device lives in the library
+    IZRL* device = nullptr;
+    bool tried = false;
+};
+
+IZRL* DeviceOf(DriverSession& driver) {
+    if (!driver.tried) {
+        driver.tried = true;
+        driver.device = static_cast<IZRL*>(driver.loader.CreateDevice("QV918E", "IZRL", 0));
+    }
+    return driver.device;
+}
+
+FileReport ErrorReport(const std::string& name, const char* error) {
+    return {TextFact("file", name), TextFact("error", error)};
+}
+
+FileReport ZrlvoltReport(const std::string& name, const FileProbe& probe) {
+    if (probe.size < kOutputHeaderSize || probe.start.size() < kOutputHeaderSize) {
+        return ErrorReport(name, "a ZRLVolt file whose header is cut short");
+    }
+    OutputHeader header;
+    memcpy(&header, probe.start.data(), sizeof header);  // read as it was written
+    const SamplesFormatChunk& format = header.samplesFormat;
+    double frequency = 0;
+    memcpy(&frequency, format.frequencyWords, sizeof frequency);
+    // A size that leaves part of a sample shows as a fraction of one.
+    const double samples = static_cast<double>(probe.size - kOutputHeaderSize) / 4.0;
+    return {TextFact("file", name),
+            TextFact("type", "zrlvolt"),
+            IntegerFact("channels", format.channelCount),
+            NumberFact("frequency", frequency),
+            NumberFact("samples", samples),
+            SecondsFact(samples, format.channelCount, frequency),
+            TimeFact("start", probe.lastWrite)};
+}
+
+FileReport RecordingReport(const std::string& name, const char* path, IZRL* device) {
+    if (device->Open(path) <= 0) {
+        return ErrorReport(name, "not a recording the driver accepts");
+    }
+    RecordingInfo info;
+    ReadRecordingInfo(device, &info);
+    uint32_t sectorSize = 0;
+    device->GetProperty(kPropertySectorSize, &sectorSize);
+    const uint64_t start = FileTimeToU64(info.startFileTime);
+    bool readFailed = false;
+    const uint32_t firstSector = LocateFirstSector(device, info, &readFailed);
+    device->Close();
+    if (readFailed) {
+        return ErrorReport(name, "the recording could not be read");
+    }
+    return {TextFact("file", name),
+            TextFact("type", "recording"),
+            IntegerFact("channels", info.channelCount),
+            NumberFact("frequency", info.frequency),
+            IntegerFact("samples", info.sampleCount),
+            SecondsFact(static_cast<double>(info.sampleCount), info.channelCount, info.frequency),
+            IntegerFact("sectors", info.sectorCount),
+            IntegerFact("sector_size", sectorSize),
+            IntegerFact("counter_scale", info.counterScale),
+            FlagFact("cycle_mode", info.cycleMode != 0),
+            TimeFact("start", start),
+            IntegerFact("first_sector", firstSector),
+            TimeFact("data_start", FileTimeToU64(info.startFileTime))};
+}
+
+FileReport Report(const ProgramArgument& file, const std::string& name, DriverSession& driver) {
+    if (!file.exact) {
+        return ErrorReport(name, "a name this system's code page cannot hold");
+    }
+    const FileProbe probe = ProbeFile(file.path.c_str(), kOutputHeaderSize);
+    switch (probe.status) {
+        case FileProbe::kMissing:
+            return ErrorReport(name, "no such file");
+        case FileProbe::kUnreadable:
+            return ErrorReport(name, "the file cannot be read");
+        case FileProbe::kNotRegular:
+            return ErrorReport(name, "not a regular file");
+        case FileProbe::kRead:
+            break;
+    }
+    if (IsOutputFileStart(probe.start.data(), probe.start.size())) {
+        return ZrlvoltReport(name, probe);
+    }
+    IZRL* device = DeviceOf(driver);
+    if (device == nullptr) {
+        return ErrorReport(name, "the QV918E driver was not found");
+    }
+    return RecordingReport(name, file.path.c_str(), device);
+}
+
+bool IsError(const FileReport& report) {
+    return report.size() > 1 && report[1].key == "error";
+}
+
+}  // namespace
+
+int ReportFiles(const std::vector<ProgramArgument>& files, ReportForm form) {
+    DriverSession driver;
+    bool allRead = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+        // JSON is UTF-8; the console takes names as the system spells them.
+        const std::string& name = form == ReportForm::kJson ? files[i].utf8 : files[i].path;
+        const FileReport report = Report(files[i], name, driver);
+        allRead = allRead && !IsError(report);
+        if (form == ReportForm::kJson) {
+            Print("%s", JsonReport(report).c_str());
+        } else {
+            Print("%s%s", i > 0 ? "\n" : "", PlainReport(report).c_str());
+        }
+    }
+    return allRead ? 0 : 1;
+}
