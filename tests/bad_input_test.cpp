@@ -112,7 +112,7 @@ protected:
         GeneratorSettings settings = Settings();
         settings.streamValues = values;
         settings.sectorSize = 65536;
-        const std::string path = dir.File(name);
+        std::string path = dir.File(name);
         std::string error;
         EXPECT_TRUE(WriteRecording(settings, path, &error)) << error;
         return path;
@@ -497,6 +497,32 @@ TEST_F(BadInputTest, FileSizeLimitFailsTheWrite) {
         EndsWith(result.output, std::string("\r Save = 8 Ks.      ") + kSaveError + kFailed))
         << result.output;
     EXPECT_EQ(result.exitCode, 1);
+}
+
+// A name the system's 8-bit code page cannot hold: Windows would "best-fit"
+// it to another file's name. Where names are bytes it is a name like any.
+TEST_F(BadInputTest, NamesOfLookAlikeLettersNeverReachAnotherFile) {
+    UseDriver(QV918E_MODULE_PATH);
+    WriteFileBytes(dir.File("precious.txt"), "the user's precious notes");
+    const std::string fullwidth = "\xef\xbd\x90recious.txt";  // a fullwidth p
+    const Files before = Snapshot();
+    const ProcessResult asOutput = Run({recording, fullwidth});
+    if (asOutput.exitCode != 0) {
+        EXPECT_EQ(asOutput.output, AsConsoleOutput(std::string(kSaveError) + kFailed));
+        EXPECT_EQ(asOutput.exitCode, 1);
+        EXPECT_EQ(Snapshot(), before);
+    } else {
+        EXPECT_EQ(ReadFileBytes(dir.File(fullwidth)), Converted(recording));
+    }
+    const ProcessResult asInput =
+        Run({"\xef\xbd\x92"
+             "ecording.zrl",
+             "out.zrl"});  // a fullwidth r
+    EXPECT_TRUE(EndsWith(asInput.output, AsConsoleOutput(kFailed))) << asInput.output;
+    EXPECT_EQ(asInput.exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("precious.txt")), "the user's precious notes");
+    EXPECT_EQ(ReadFileBytes(recording), good);
+    EXPECT_FALSE(FileExists(dir.File("out.zrl")));
 }
 
 }  // namespace

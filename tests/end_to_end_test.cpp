@@ -59,7 +59,7 @@ TEST_F(EndToEndTest, UsageLineWithoutArgumentsHelpOnRequest) {
 }
 
 TEST_F(EndToEndTest, VersionIsTheProjects) {
-    ExpectOutput(Run({"--version"}), AsConsoleOutput("zrl2volt " ZRL2VOLT_VERSION "\n"), 0);
+    ExpectOutput(Run({"--version"}), "zrl2volt " ZRL2VOLT_VERSION "\n", 0);
 }
 
 TEST_F(EndToEndTest, MissingDriverFails) {

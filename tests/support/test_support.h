@@ -33,7 +33,7 @@ struct ProcessResult {
 };
 
 // Runs `args` (args[0] the program) in `workingDir` ("" = this one), with
-// standard output captured.
+// standard output captured. Arguments are bytes on POSIX, UTF-8 on Windows.
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir = "");
 
 // Ways a child may be started that schedulers, shells and limits give it.

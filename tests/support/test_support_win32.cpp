@@ -80,20 +80,30 @@ void MakeOutputPipe(HANDLE* readEnd, HANDLE* writeEnd) {
     SetHandleInformation(*readEnd, HANDLE_FLAG_INHERIT, 0);
 }
 
+std::wstring Wide(const std::string& utf8) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size > 0 ? size : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], size);
+    wide.pop_back();
+    return wide;
+}
+
 // Starts the child with its standard output on `writeEnd`; false when it
-// could not be started.
+// could not be started. The arguments are UTF-8 and reach the child in
+// UTF-16, as a user's command line would, whatever the ANSI code page holds.
 bool StartProcess(const std::vector<std::string>& args, const std::string& workingDir,
                   HANDLE writeEnd, PROCESS_INFORMATION* process) {
-    std::string line = CommandLine(args);
-    STARTUPINFOA startup{};
+    std::wstring line = Wide(CommandLine(args));
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    return CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          workingDir.empty() ? nullptr : workingDir.c_str(), &startup,
-                          process) != 0;
+    const std::wstring program = Wide(args[0]);
+    const std::wstring folder = Wide(workingDir);
+    return CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                          workingDir.empty() ? nullptr : folder.c_str(), &startup, process) != 0;
 }
 
 // Under Wine a start now and then fails for no reason of the child's, which
