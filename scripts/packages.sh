@@ -1,12 +1,13 @@
 # The Debian packages the build and its tests need, and a way to get them.
 NATIVE_PACKAGES=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang-format clang-tidy valgrind)
+    clang-format clang-tidy valgrind man-db groff-base python3-numpy)
 # The native suite again under clang's sanitizers, and fuzzing with libFuzzer.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev libfuzzer-14-dev)
 # The Windows build: mingw-w64 (posix threads, for GoogleTest) and Wine to
 # run it; GoogleTest is compiled from the sources of the googletest package.
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64)
+# clang and lld build a driver of the Microsoft C++ ABI for it.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 clang lld)
 
 # Installs what is missing when run as root; otherwise names it and fails.
 need_packages() {

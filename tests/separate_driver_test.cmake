@@ -6,30 +6,13 @@
 #   cmake -DCOMPILER=... -DEMULATOR=... -DTOOL=... -DSOURCE_DIR=... -DWORK_DIR=... -P this
 cmake_minimum_required(VERSION 3.25)
 
-function(Fail message)
-  message(FATAL_ERROR "${message}")
-endfunction()
-
-# The output's line ends as CMake hands them on; the tests run through
-# RunProcess check the "\r\n" of text mode.
-function(Run)
-  execute_process(COMMAND ${EMULATOR} ${ARGN} WORKING_DIRECTORY ${WORK_DIR}
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  string(REPLACE "\r" "" output "${output}")
-  set(status "${status}" PARENT_SCOPE)
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/windows_run.cmake)
 
 function(ExpectOutput text)
   string(FIND "${output}" "${text}" at)
   if(at EQUAL -1)
     Fail("missing \"${text}\" in:\n${output}")
   endif()
-endfunction()
-
-function(WindowsPath path result)
-  string(REPLACE "/" "\\" path "Z:${path}")
-  set(${result} "${path}" PARENT_SCOPE)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -45,12 +28,7 @@ if(NOT status EQUAL 0)
   Fail("the driver library did not build")
 endif()
 
-set(key "HKLM\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E")
-WindowsPath(${library} windows_library)
-Run(reg add ${key} /v path /t REG_SZ /d ${windows_library} /f)
-if(NOT status EQUAL 0)
-  Fail("reg add failed: ${output}")
-endif()
+RegisterDriver(${library})
 
 file(WRITE ${WORK_DIR}/recording.txt "2 3\n4 500\n6 2048\n7 4\n8 2020 5 0 17 8 9 10 0\n")
 Run(${TOOL} recording.txt out.zrl)
@@ -59,7 +37,7 @@ set(converted_status "${status}")
 file(TOUCH ${WORK_DIR}/a.txt)
 Run(${TOOL} "*.txt" out.zrl)
 set(wildcard_output "${output}")
-Run(reg delete ${key} /f)
+UnregisterDriver()
 
 set(output "${converted_output}")
 if(NOT converted_status EQUAL 0)
