@@ -74,6 +74,7 @@ protected:
 
     void UseDriver(const char* library) { RegisterDriver(BuildPath(library), registry); }
     void ExpectReplaced();
+    bool ConvertLargeAs(const ChildSetup& setup, ProcessResult* result);
 
     ProcessResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
@@ -139,6 +140,7 @@ protected:
     TempDir registry;
     std::string recording = dir.File("recording.zrl");
     std::string good;
+    std::string large;  // ConvertLargeAs's recording
 };
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -456,14 +458,20 @@ TEST_F(BadInputTest, PipeTakesTheOutputAsAStream) {
     EXPECT_EQ(streamed, Converted(recording));
 }
 
-TEST_F(BadInputTest, ClosedStandardStreamsTakeNoneOfTheOutput) {
+// A large recording converted into out.zrl by a child started so; its
+// progress lines overflow the console's buffer mid-copy. False where the
+// platform starts no child so.
+bool BadInputTest::ConvertLargeAs(const ChildSetup& setup, ProcessResult* result) {
     UseDriver(QV918E_MODULE_PATH);
-    // Enough progress lines that the console's buffer is written out mid-copy.
-    const std::string large = WriteRecordingOf("large.zrl", kLargeValues);
+    large = WriteRecordingOf("large.zrl", kLargeValues);
+    return RunProcessWith({BuildPath(ZRL2VOLT_TOOL), large, "out.zrl"}, dir.path(), setup, result);
+}
+
+TEST_F(BadInputTest, ClosedStandardStreamsTakeNoneOfTheOutput) {
     ChildSetup setup;
     setup.standardStreamsClosed = true;
     ProcessResult result;
-    if (!RunProcessWith({BuildPath(ZRL2VOLT_TOOL), large, "out.zrl"}, dir.path(), setup, &result)) {
+    if (!ConvertLargeAs(setup, &result)) {
         GTEST_SKIP() << "no child with closed streams here";
     }
     EXPECT_EQ(result.exitCode, 0);
@@ -471,13 +479,10 @@ TEST_F(BadInputTest, ClosedStandardStreamsTakeNoneOfTheOutput) {
 }
 
 TEST_F(BadInputTest, ConsoleThatWentAwayDoesNotStopTheConversion) {
-    UseDriver(QV918E_MODULE_PATH);
-    // Enough blocks that their progress lines overflow the console's buffer mid-copy.
-    const std::string large = WriteRecordingOf("large.zrl", kLargeValues);
     ChildSetup setup;
     setup.outputUnread = true;
     ProcessResult result;
-    if (!RunProcessWith({BuildPath(ZRL2VOLT_TOOL), large, "out.zrl"}, dir.path(), setup, &result)) {
+    if (!ConvertLargeAs(setup, &result)) {
         GTEST_SKIP() << "no unread pipes here";
     }
     EXPECT_EQ(result.exitCode, 0);
@@ -485,12 +490,10 @@ TEST_F(BadInputTest, ConsoleThatWentAwayDoesNotStopTheConversion) {
 }
 
 TEST_F(BadInputTest, FileSizeLimitFailsTheWrite) {
-    UseDriver(QV918E_MODULE_PATH);
-    const std::string large = WriteRecordingOf("large.zrl", kLargeValues);
     ChildSetup setup;
     setup.fileSizeLimit = 50000;  // the header and one block of 32 KiB
     ProcessResult result;
-    if (!RunProcessWith({BuildPath(ZRL2VOLT_TOOL), large, "out.zrl"}, dir.path(), setup, &result)) {
+    if (!ConvertLargeAs(setup, &result)) {
         GTEST_SKIP() << "no file size limits here";
     }
     EXPECT_TRUE(
