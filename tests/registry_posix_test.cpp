@@ -35,6 +35,46 @@ TEST_F(RegistryFileTest, AMissingOrUnreadableFileIsAnEmptyRegistry) {
     }
 }
 
+// A device that never ends is read no further than its first bytes.
+TEST_F(RegistryFileTest, AnEndlessDeviceIsNoRegistry) {
+    SetEnvironment("ZRL2VOLT_REGISTRY", "/dev/zero");
+    RegistryKey key = nullptr;
+    EXPECT_FALSE(OpenMachineKey("", &key));
+}
+
+// An export of the whole machine, as regedit writes it: UTF-16LE, many
+// megabytes of other keys, the key itself written, deleted and written again
+// among keys of names close to its own.
+TEST_F(RegistryFileTest, FindsTheKeyAfterMegabytesOfOthers) {
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
+    const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E";
+    text += key + "]\r\n\"path\"=\"/old/QV918E.so\"\r\n";
+    text += "[-" + key.substr(1) + "]\r\n";
+    for (int i = 0; text.size() < (size_t{12} << 20); ++i) {
+        text += "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Product " + std::to_string(i) +
+                "]\r\n\"path\"=\"/opt/vendor/" + std::to_string(i) + "\"\r\n" +
+                "\"Blob\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,\\\r\n"
+                "  15,16,17,18,19,1a,1b,1c,1d,1e,1f\r\n" +
+                key + "x]\r\n\"path\"=\"/not/this/one\"\r\n";
+    }
+    text += key + "]\r\n\"path\"=\"/lib/QV918E.so\"\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    WriteFileBytes(path_, bytes);
+    SetEnvironment("ZRL2VOLT_REGISTRY", path_.c_str());
+    RegistryKey opened = nullptr;
+    ASSERT_TRUE(OpenMachineKey(kKeyName, &opened));
+    char data[32] = {};
+    uint32_t size = sizeof data;
+    EXPECT_EQ(QueryRegistryValue(opened, "path", nullptr, reinterpret_cast<uint8_t*>(data), &size),
+              kRegistryOk);
+    EXPECT_STREQ(data, "/lib/QV918E.so");
+    CloseRegistryKey(opened);
+}
+
 TEST_F(RegistryFileTest, OpensOnlyKeysThatExist) {
     UseRegistry("");
     for (const char* name : {kKeyName, "software\\tarvenic", "SOFTWARE", ""}) {
