@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "registry_file_place.h"
 #include "test_support.h"
 
 namespace {
@@ -159,6 +161,51 @@ TEST_F(RegistryFileTest, APathOf255CharactersFitsTheLoadersBuffer) {
         } else {
             EXPECT_EQ(status, kRegistryMoreData);
         }
+    }
+}
+
+// The variable, when set, names the file alone, so that nothing of the
+// machine's comes in; else the installed file beside the executable, then
+// the configured one.
+TEST(RegistryFilePlace, TakesTheFirstPlaceThatApplies) {
+    TempDir root;
+    MakeDirectory(root.File("bin"));
+    MakeDirectory(root.File("etc"));
+    MakeDirectory(root.File("etc/zrl2volt"));
+    const std::string bin = root.File("bin");
+    const std::string beside = bin + "/../etc/zrl2volt/registry.reg";
+    const struct {
+        const char* what;
+        const char* variable;
+        std::string folder;
+        std::string fromBin;
+        bool installed;  // whether the file beside the executable exists
+        std::string chosen;
+    } cases[] = {
+        {"the variable", "/elsewhere/registry.reg", bin, "../etc/zrl2volt/registry.reg", true,
+         "/elsewhere/registry.reg"},
+        {"the variable empty", "", bin, "../etc/zrl2volt/registry.reg", true, beside},
+        {"no variable", nullptr, bin, "../etc/zrl2volt/registry.reg", true, beside},
+        {"the folder ending in a slash", nullptr, bin + "/", "../etc/zrl2volt/registry.reg", true,
+         beside},
+        {"none beside the executable", nullptr, bin, "../etc/zrl2volt/registry.reg", false,
+         "/configured.reg"},
+        {"the executable's folder unknown", nullptr, "", "../etc/zrl2volt/registry.reg", true,
+         "/configured.reg"},
+        {"no installed place of its own", nullptr, bin, "", true, "/configured.reg"},
+    };
+    for (const auto& c : cases) {
+        if (c.installed) {
+            WriteFileBytes(beside, "REGEDIT4\r\n");
+        } else {
+            std::remove(beside.c_str());
+        }
+        RegistryFilePlaces places;
+        places.variable = c.variable;
+        places.executableFolder = c.folder;
+        places.besideExecutable = c.fromBin;
+        places.configured = "/configured.reg";
+        EXPECT_EQ(ChooseRegistryFile(places), c.chosen) << c.what;
     }
 }
 

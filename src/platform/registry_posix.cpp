@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "reg_file.h"
+#include "registry_file_place.h"
 
 // HKEY_LOCAL_MACHINE is a registry export file here, read anew on each open
 // so that a change takes effect at once.
@@ -18,12 +18,6 @@ namespace {
 constexpr int32_t kInvalidHandle = 6;      // ERROR_INVALID_HANDLE
 constexpr int32_t kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
 constexpr size_t kChunkBytes = size_t{64} << 10;
-
-// The file named by ZRL2VOLT_REGISTRY, or else the system's.
-const char* RegistryFilePath() {
-    const char* path = getenv("ZRL2VOLT_REGISTRY");
-    return path != nullptr && *path != '\0' ? path : ZRL2VOLT_SYSTEM_REGISTRY;
-}
 
 // The key's values, the file read a piece at a time and no further than the
 // search needs; false when the key is missing or the file cannot be read.
@@ -67,7 +61,8 @@ bool OpenMachineKey(const char* subkey, RegistryKey* key) {
         return false;
     }
     RegistryValues values;
-    if (!ReadMachineKey(RegistryFilePath(), subkey != nullptr ? subkey : "", &values)) {
+    const std::string path = ChooseRegistryFile(InstalledRegistryFilePlaces());
+    if (!ReadMachineKey(path, subkey != nullptr ? subkey : "", &values)) {
         return false;
     }
     *key = new RegistryKeyData{std::move(values)};
