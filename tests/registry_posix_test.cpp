@@ -12,6 +12,21 @@ namespace {
 
 const char kKeyName[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E";
 
+// The text of the value "path" under kKeyName; "<no key>" when the key does
+// not open, "<no value>" when the query fails.
+std::string ReadPath() {
+    RegistryKey key = nullptr;
+    if (!OpenMachineKey(kKeyName, &key)) {
+        return "<no key>";
+    }
+    char data[64] = {};
+    uint32_t size = sizeof data - 1;
+    const int32_t status =
+        QueryRegistryValue(key, "path", nullptr, reinterpret_cast<uint8_t*>(data), &size);
+    CloseRegistryKey(key);
+    return status == kRegistryOk ? data : "<no value>";
+}
+
 class RegistryFileTest : public testing::Test {
 protected:
     void TearDown() override { UnregisterDriver(); }
@@ -67,14 +82,7 @@ TEST_F(RegistryFileTest, FindsTheKeyAfterMegabytesOfOthers) {
     }
     WriteFileBytes(path_, bytes);
     SetEnvironment("ZRL2VOLT_REGISTRY", path_.c_str());
-    RegistryKey opened = nullptr;
-    ASSERT_TRUE(OpenMachineKey(kKeyName, &opened));
-    char data[32] = {};
-    uint32_t size = sizeof data;
-    EXPECT_EQ(QueryRegistryValue(opened, "path", nullptr, reinterpret_cast<uint8_t*>(data), &size),
-              kRegistryOk);
-    EXPECT_STREQ(data, "/lib/QV918E.so");
-    CloseRegistryKey(opened);
+    EXPECT_EQ(ReadPath(), "/lib/QV918E.so");
 }
 
 TEST_F(RegistryFileTest, OpensOnlyKeysThatExist) {
@@ -90,17 +98,9 @@ TEST_F(RegistryFileTest, OpensOnlyKeysThatExist) {
 
 TEST_F(RegistryFileTest, ReadsTheFileAnewOnEachOpen) {
     UseRegistry("\"path\"=\"old\"\r\n");
-    RegistryKey key = nullptr;
-    ASSERT_TRUE(OpenMachineKey(kKeyName, &key));
-    CloseRegistryKey(key);
+    EXPECT_EQ(ReadPath(), "old");
     UseRegistry("\"path\"=\"new\"\r\n");
-    ASSERT_TRUE(OpenMachineKey(kKeyName, &key));
-    char data[8] = {};
-    uint32_t size = sizeof data;
-    EXPECT_EQ(QueryRegistryValue(key, "path", nullptr, reinterpret_cast<uint8_t*>(data), &size),
-              kRegistryOk);
-    EXPECT_STREQ(data, "new");
-    CloseRegistryKey(key);
+    EXPECT_EQ(ReadPath(), "new");
 }
 
 struct QueryCase {
