@@ -294,6 +294,13 @@ TEST_F(BadInputTest, UnreadableRegistryFilesAreAnEmptyRegistry) {
         }
         ExpectFailure({recording}, kDriverNotFound);
     }
+    // A device that never ends is no registry either, and read no further
+    // than its first bytes.
+    if (FileExists("/dev/zero")) {
+        SCOPED_TRACE("/dev/zero");
+        SetEnvironment("ZRL2VOLT_REGISTRY", "/dev/zero");
+        ExpectFailure({recording}, kDriverNotFound);
+    }
     // The same entry in UTF-16 as regedit writes it is read.
     UseRegistryFile(Utf16(DriverEntry(unicode, driver), false), registry);
     EXPECT_EQ(Run({recording, "out.zrl"}).exitCode, 0);

@@ -12,12 +12,50 @@ namespace {
 const std::string kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 const std::string kKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic]\r\n";
 
+// What a search fed `file` in pieces of `pieceSize` bytes finds.
+bool SearchInPieces(const std::string& file, const std::string& key, size_t pieceSize,
+                    RegistryValues* values) {
+    RegistrySearch search;
+    StartRegistrySearch(search, key);
+    for (size_t at = 0; at < file.size(); at += pieceSize) {
+        if (!FeedRegistrySearch(search, std::string_view(file).substr(at, pieceSize))) {
+            break;
+        }
+    }
+    return FinishRegistrySearch(search, values);
+}
+
+// The key's values, checked to be the same however the file is cut into
+// pieces; false when the key does not exist.
+bool FindKey(const std::string& file, const std::string& key, RegistryValues* values = nullptr) {
+    RegistryValues whole;
+    const bool found = FindRegistryKey(file, key, &whole);
+    for (const size_t pieceSize : {1, 2, 3, 7}) {
+        RegistryValues pieces;
+        EXPECT_EQ(SearchInPieces(file, key, pieceSize, &pieces), found) << pieceSize;
+        EXPECT_EQ(pieces.size(), whole.size()) << pieceSize;
+        for (const auto& [name, value] : whole) {
+            const RegistryValue* piece = FindRegistryValue(pieces, name);
+            if (piece == nullptr) {
+                ADD_FAILURE() << pieceSize << " " << name;
+                continue;
+            }
+            EXPECT_EQ(piece->data, value.data) << pieceSize << " " << name;
+            EXPECT_EQ(piece->type, value.type) << pieceSize << " " << name;
+        }
+    }
+    if (values != nullptr) {
+        *values = std::move(whole);
+    }
+    return found;
+}
+
 // The data of value `name` under `key`, with its type; "<no key>" or
 // "<none>" when the key or the value is missing.
-std::string Lookup(const RegistryFile& file, const std::string& key, const std::string& name,
+std::string Lookup(const std::string& file, const std::string& key, const std::string& name,
                    uint32_t* type = nullptr) {
     RegistryValues values;
-    if (!FindRegistryKey(file, key, &values)) {
+    if (!FindKey(file, key, &values)) {
         return "<no key>";
     }
     const RegistryValue* value = FindRegistryValue(values, name);
@@ -30,8 +68,8 @@ std::string Lookup(const RegistryFile& file, const std::string& key, const std::
     return value->data;
 }
 
-std::string Lookup(const std::string& fileText, const std::string& name, uint32_t* type = nullptr) {
-    return Lookup(ParseRegistryFile(fileText), "SOFTWARE\\Tarvenic", name, type);
+std::string Lookup(const std::string& file, const std::string& name, uint32_t* type = nullptr) {
+    return Lookup(file, "SOFTWARE\\Tarvenic", name, type);
 }
 
 std::string Utf16Le(const std::u16string& text) {
@@ -137,7 +175,7 @@ TEST(RegFile, Regedit4TakesStringDataAsItStands) {
     EXPECT_EQ(type, kRegExpandSz);
 }
 
-TEST(RegFile, AnythingWithoutTheHeaderIsAnEmptyRegistry) {
+TEST(RegFile, AnythingWithoutTheHeaderHasNoKey) {
     const std::string body = kKey + "\"v\"=\"x\"\r\n";
     const struct {
         const char* what;
@@ -152,7 +190,8 @@ TEST(RegFile, AnythingWithoutTheHeaderIsAnEmptyRegistry) {
         {"UTF-16BE", "\xFE\xFF" + Utf16Le(u"\u5200\u4500")},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(ParseRegistryFile(c.file).keys.empty()) << c.what;
+        EXPECT_FALSE(FindKey(c.file, "SOFTWARE\\Tarvenic")) << c.what;
+        EXPECT_FALSE(FindKey(c.file, "")) << c.what;
     }
 }
 
@@ -189,10 +228,9 @@ TEST(RegFile, SkipsMalformedLines) {
         std::string file = kHeader + kKey + "\"before\"=\"1\"\r\n";
         file += line;
         file += "\r\n" + kKey + "\"after\"=\"2\"\r\n";
-        const RegistryFile parsed = ParseRegistryFile(file);
-        EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "bad"), "<none>") << line;
-        EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "before"), std::string("1\0", 2)) << line;
-        EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "after"), std::string("2\0", 2)) << line;
+        EXPECT_EQ(Lookup(file, "bad"), "<none>") << line;
+        EXPECT_EQ(Lookup(file, "before"), std::string("1\0", 2)) << line;
+        EXPECT_EQ(Lookup(file, "after"), std::string("2\0", 2)) << line;
     }
 }
 
@@ -208,20 +246,17 @@ TEST(RegFile, ValuesOutsideTheHiveAreIgnored) {
     for (const char* section : sections) {
         const std::string file =
             kHeader + kKey + section + "\r\n\"stray\"=\"x\"\r\n\"more\"=hex:01,\\\r\n  02\r\n";
-        const RegistryFile parsed = ParseRegistryFile(file);
-        EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "stray"), "<none>") << section;
-        EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "more"), "<none>") << section;
-        EXPECT_EQ(parsed.keys.size(), 1U) << section;
+        EXPECT_EQ(Lookup(file, "stray"), "<none>") << section;
+        EXPECT_EQ(Lookup(file, "more"), "<none>") << section;
     }
 }
 
 TEST(RegFile, ACutHexListDoesNotTakeTheNextSection) {
     const std::string file = kHeader + kKey + "\"v\"=hex:01,\\\r\n" +
                              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"path\"=\"x\"\r\n";
-    const RegistryFile parsed = ParseRegistryFile(file);
-    EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "v"), "<none>");
-    EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "path"), "<none>");
-    EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Other", "path"), std::string("x\0", 2));
+    EXPECT_EQ(Lookup(file, "v"), "<none>");
+    EXPECT_EQ(Lookup(file, "path"), "<none>");
+    EXPECT_EQ(Lookup(file, "SOFTWARE\\Other", "path"), std::string("x\0", 2));
 }
 
 TEST(RegFile, LaterSectionsMergeAndLaterValuesReplace) {
@@ -238,15 +273,14 @@ TEST(RegFile, LaterSectionsMergeAndLaterValuesReplace) {
 TEST(RegFile, KeysAndValueNamesMatchWithoutRegardToAsciiCase) {
     const std::string file =
         kHeader + "[hkey_local_machine\\Software\\TARVENIC\\\xC3\x84]\r\n" + "\"Path\"=\"x\"\r\n";
-    const RegistryFile parsed = ParseRegistryFile(file);
-    EXPECT_EQ(Lookup(parsed, "SOFTWARE\\tarvenic\\\xC3\x84", "PATH"), std::string("x\0", 2));
-    EXPECT_EQ(Lookup(parsed, "software\\Tarvenic\\\xC3\x84", "path"), std::string("x\0", 2));
+    EXPECT_EQ(Lookup(file, "SOFTWARE\\tarvenic\\\xC3\x84", "PATH"), std::string("x\0", 2));
+    EXPECT_EQ(Lookup(file, "software\\Tarvenic\\\xC3\x84", "path"), std::string("x\0", 2));
     // Beyond ASCII, case is not folded.
-    EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic\\\xC3\xA4", "path"), "<no key>");
+    EXPECT_EQ(Lookup(file, "SOFTWARE\\Tarvenic\\\xC3\xA4", "path"), "<no key>");
 }
 
 TEST(RegFile, AKeyImpliesItsAncestors) {
-    const RegistryFile parsed = ParseRegistryFile(kHeader + kKey + "\"v\"=\"x\"\r\n");
+    const std::string file = kHeader + kKey + "\"v\"=\"x\"\r\n";
     const struct {
         const char* path;
         bool exists;
@@ -262,11 +296,10 @@ TEST(RegFile, AKeyImpliesItsAncestors) {
         {"\\SOFTWARE", false},
     };
     for (const auto& c : cases) {
-        RegistryValues values;
-        EXPECT_EQ(FindRegistryKey(parsed, c.path, &values), c.exists) << c.path;
+        EXPECT_EQ(FindKey(file, c.path), c.exists) << c.path;
     }
     RegistryValues values;
-    ASSERT_TRUE(FindRegistryKey(parsed, "SOFTWARE", &values));
+    ASSERT_TRUE(FindKey(file, "SOFTWARE", &values));
     EXPECT_TRUE(values.empty());
 }
 
@@ -280,26 +313,22 @@ TEST(RegFile, DeletesValuesAndKeysWithEverythingBelow) {
                              kKey + "\"keep\"=\"1\"\r\n\"gone\"=\"2\"\r\n\"GONE\"=-\r\n" +
                              "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\tarvenic\\Drivers]\r\n"
                              "\"stray\"=\"3\"\r\n";
-    const RegistryFile parsed = ParseRegistryFile(file);
-    EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "keep"), std::string("1\0", 2));
-    EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "gone"), "<none>");
-    EXPECT_EQ(Lookup(parsed, "SOFTWARE\\Tarvenic", "stray"), "<none>");
-    RegistryValues values;
-    EXPECT_FALSE(FindRegistryKey(parsed, "SOFTWARE\\Tarvenic\\Drivers", &values));
-    EXPECT_FALSE(FindRegistryKey(parsed, "SOFTWARE\\Tarvenic\\Drivers\\1.0", &values));
-    EXPECT_FALSE(FindRegistryKey(parsed, "SOFTWARE\\Tarvenic\\Drivers\\2.0", &values));
-    EXPECT_TRUE(FindRegistryKey(parsed, "SOFTWARE\\TarvenicOther", &values));
-    EXPECT_TRUE(FindRegistryKey(parsed, "SOFTWARE\\Tarvenic!", &values));
+    EXPECT_EQ(Lookup(file, "keep"), std::string("1\0", 2));
+    EXPECT_EQ(Lookup(file, "gone"), "<none>");
+    EXPECT_EQ(Lookup(file, "stray"), "<none>");
+    EXPECT_FALSE(FindKey(file, "SOFTWARE\\Tarvenic\\Drivers"));
+    EXPECT_FALSE(FindKey(file, "SOFTWARE\\Tarvenic\\Drivers\\1.0"));
+    EXPECT_FALSE(FindKey(file, "SOFTWARE\\Tarvenic\\Drivers\\2.0"));
+    EXPECT_TRUE(FindKey(file, "SOFTWARE\\TarvenicOther"));
+    EXPECT_TRUE(FindKey(file, "SOFTWARE\\Tarvenic!"));
 }
 
 TEST(RegFile, DeletingAKeyLeavesTheParentItImplied) {
     const std::string file = kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers]\r\n" +
                              "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers]\r\n" +
                              "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Missing\\Key]\r\n";
-    const RegistryFile parsed = ParseRegistryFile(file);
-    RegistryValues values;
-    EXPECT_TRUE(FindRegistryKey(parsed, "SOFTWARE\\Tarvenic", &values));
-    EXPECT_FALSE(FindRegistryKey(parsed, "SOFTWARE\\Missing", &values));
+    EXPECT_TRUE(FindKey(file, "SOFTWARE\\Tarvenic"));
+    EXPECT_FALSE(FindKey(file, "SOFTWARE\\Missing"));
 }
 
 TEST(RegFile, AKeyDeletedAndWrittenAgainStartsEmpty) {
@@ -335,17 +364,113 @@ TEST(RegFile, TruncatedInputDropsTheValueCut) {
 }
 
 // Every prefix, cut at any byte of either encoding, is read without fault.
-TEST(RegFile, AnyPrefixParses) {
+TEST(RegFile, AnyPrefixIsRead) {
     std::u16string wide;
     for (const char* c = kWholeFile; *c != '\0'; ++c) {
         wide += static_cast<char16_t>(*c);
     }
     for (const std::string& file : {std::string(kWholeFile), "\xFF\xFE" + Utf16Le(wide)}) {
         for (size_t length = 0; length <= file.size(); ++length) {
-            const RegistryFile parsed = ParseRegistryFile(file.substr(0, length));
-            EXPECT_LE(parsed.keys.size(), 1U);
+            RegistryValues values;
+            if (FindKey(file.substr(0, length), "SOFTWARE\\Tarvenic", &values)) {
+                EXPECT_LE(values.size(), 2U);
+            }
         }
     }
 }
 
 }  // namespace
+
+// A line of more than kMaxRegistryLineBytes fails the whole lookup, wherever
+// it stands; one of that length exactly is read.
+TEST(RegFile, ALineTooLongFailsTheLookup) {
+    const std::string value = "\"v\"=\"x\"\r\n";
+    const std::string comment = ";" + std::string(kMaxRegistryLineBytes - 1, 'c');
+    const std::string other = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n";
+    // A hex list of more than the limit in all, over lines each far shorter.
+    std::string longList = "\"big\"=hex:00";
+    std::string listLine = ",\\\r\n  00";
+    for (int i = 0; i < 999; ++i) {
+        listLine += ",00";
+    }
+    while (longList.size() <= kMaxRegistryLineBytes + listLine.size()) {
+        longList += listLine;
+    }
+    const struct {
+        const char* what;
+        std::string file;
+        bool found;
+    } cases[] = {
+        {"a comment of the longest length", kHeader + comment + "\r\n" + kKey + value, true},
+        {"a comment one byte longer", kHeader + comment + "c\r\n" + kKey + value, false},
+        {"in another key, after the key", kHeader + kKey + value + other + comment + "c\r\n",
+         false},
+        {"the last line, without its end", kHeader + kKey + value + comment + "c", false},
+        {"a first line that long", std::string(kMaxRegistryLineBytes + 1, ' '), false},
+        {"a hex list of the key continued past it", kHeader + kKey + value + longList + "\r\n",
+         false},
+        {"a hex list of another key continued past it",
+         kHeader + other + longList + "\r\n" + kKey + value, true},
+    };
+    for (const auto& c : cases) {
+        RegistryValues values;
+        EXPECT_EQ(FindRegistryKey(c.file, "SOFTWARE\\Tarvenic", &values), c.found) << c.what;
+        EXPECT_EQ(values.size(), c.found ? 1U : 0U) << c.what;
+    }
+}
+
+// The first bytes that cannot begin a header end the reading at once: a
+// device that never ends is no registry file.
+TEST(RegFile, AFileThatIsNoExportFailsAtItsFirstBytes) {
+    const struct {
+        const char* what;
+        std::string start;
+        bool readOn;
+    } cases[] = {
+        {"zero bytes", std::string(64, '\0'), false},
+        {"another first line", "Windows Registry Editor Version 4", false},
+        {"blanks, then text", "  \tREGEDIT5", false},
+        {"UTF-16LE without BOM", Utf16Le(u"REGEDIT4"), false},
+        {"the version 5.00 header, not yet ended", "\xEF\xBB\xBFWindows Registry Ed", true},
+        {"REGEDIT4 and blanks", "  REGEDIT4  \t", true},
+        {"UTF-16LE, half a code unit", "\xFF\xFE" + Utf16Le(u"REGEDIT4").substr(0, 7), true},
+    };
+    for (const auto& c : cases) {
+        RegistrySearch search;
+        StartRegistrySearch(search, "SOFTWARE");
+        bool readOn = true;
+        for (const char byte : c.start) {
+            readOn = readOn && FeedRegistrySearch(search, std::string_view(&byte, 1));
+        }
+        EXPECT_EQ(readOn, c.readOn) << c.what;
+    }
+}
+
+// What the key holds is bounded too: past kMaxRegistryKeyBytes the lookup
+// fails, while what was deleted or replaced on the way counts for nothing.
+TEST(RegFile, AKeyTooBigFailsTheLookup) {
+    const std::string data(1000, 'd');
+    const size_t count = kMaxRegistryKeyBytes / data.size();  // names and all: a little more
+    std::string values;
+    std::string sameName;
+    for (size_t i = 0; i < count; ++i) {
+        values += "\"v" + std::to_string(i) + "\"=\"" + data + "\"\r\n";
+        sameName += "\"v\"=\"" + data + "\"\r\n";
+    }
+    const std::string half = values.substr(0, values.size() / 2);
+    const std::string deletion = "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic]\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        bool found;
+    } cases[] = {
+        {"many values", kHeader + kKey + values, false},
+        {"half of them", kHeader + kKey + half, true},
+        {"half, the key deleted, half again", kHeader + kKey + half + deletion + kKey + half, true},
+        {"one value written over and over", kHeader + kKey + sameName, true},
+    };
+    for (const auto& c : cases) {
+        RegistryValues found;
+        EXPECT_EQ(FindRegistryKey(c.file, "SOFTWARE\\Tarvenic", &found), c.found) << c.what;
+    }
+}

@@ -17,10 +17,11 @@ endif()
 
 string(REPLACE "\\" "\\\\" escaped "${driver}")
 string(REPLACE "\"" "\\\"" escaped "${escaped}")
-set(registry "$ENV{DESTDIR}${etc_dir}/zrl2volt/registry.reg")
-message(STATUS "Installing: ${registry}")
-file(WRITE "${registry}"
+set(registry "${etc_dir}/zrl2volt/registry.reg")
+message(STATUS "Installing: $ENV{DESTDIR}${registry}")
+file(WRITE "$ENV{DESTDIR}${registry}"
   "Windows Registry Editor Version 5.00\r\n\r\n"
   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\r\n"
   "\"path\"=\"${escaped}\"\r\n")
+# As the system will hold it, without DESTDIR, like every other file listed.
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${registry}")

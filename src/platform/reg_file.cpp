@@ -1,5 +1,7 @@
 #include "reg_file.h"
 
+#include <algorithm>
+
 #include "registry.h"
 
 namespace {
@@ -7,10 +9,10 @@ namespace {
 constexpr std::string_view kUnicodeHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kAnsiHeader = "REGEDIT4";
 constexpr std::string_view kHive = "HKEY_LOCAL_MACHINE";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr uint32_t kRegMultiSz = 7;
-constexpr uint32_t kReplacementCharacter = 0xFFFD;
+// A value's share of the key's bytes beyond its name and data: what the map
+// spends on it, roughly, so that many empty values cannot grow unbounded.
+constexpr size_t kValueOverheadBytes = 64;
 
 // --- Text ---------------------------------------------------------------
 
@@ -41,8 +43,15 @@ std::string LowerAscii(std::string_view text) {
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           LowerAscii(text.substr(0, prefix.size())) == LowerAscii(prefix);
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (LowerAscii(text[i]) != LowerAscii(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -69,83 +78,6 @@ bool ParseHexNumber(std::string_view digits, uint32_t* number) {
             return false;
         }
         *number = *number << 4 | static_cast<uint32_t>(digit);
-    }
-    return true;
-}
-
-// --- UTF-16LE to UTF-8 ----------------------------------------------------
-
-void AppendUtf8(uint32_t code, std::string* out) {
-    if (code < 0x80) {
-        *out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out += static_cast<char>(0xC0 | code >> 6);
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out += static_cast<char>(0xE0 | code >> 12);
-        *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | code >> 18);
-        *out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-uint32_t CodeUnitAt(std::string_view bytes, size_t index) {
-    return static_cast<uint8_t>(bytes[2 * index]) |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[2 * index + 1])) << 8;
-}
-
-// Unpaired surrogates become U+FFFD and an odd last byte is dropped, as the
-// system's own conversion does.
-std::string Utf16LeToUtf8(std::string_view bytes) {
-    std::string out;
-    const size_t units = bytes.size() / 2;
-    for (size_t i = 0; i < units; ++i) {
-        uint32_t code = CodeUnitAt(bytes, i);
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < units) {
-            const uint32_t low = CodeUnitAt(bytes, i + 1);
-            if (low >= 0xDC00 && low < 0xE000) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        AppendUtf8(code >= 0xD800 && code < 0xE000 ? kReplacementCharacter : code, &out);
-    }
-    return out;
-}
-
-// The file as UTF-8 text, whichever of its encodings it came in.
-std::string DecodeFile(std::string_view bytes) {
-    if (StartsWith(bytes, kUtf16LeBom)) {
-        return Utf16LeToUtf8(bytes.substr(kUtf16LeBom.size()));
-    }
-    if (StartsWith(bytes, kUtf8Bom)) {
-        bytes.remove_prefix(kUtf8Bom.size());
-    }
-    return std::string(bytes);
-}
-
-// --- Lines ----------------------------------------------------------------
-
-struct LineReader {
-    std::string_view text;
-    size_t position = 0;
-};
-
-// The next line without its LF or CRLF end; false at the end of the text.
-bool NextLine(LineReader& reader, std::string_view* line) {
-    if (reader.position >= reader.text.size()) {
-        return false;
-    }
-    const std::string_view rest = reader.text.substr(reader.position);
-    const size_t end = rest.find('\n');
-    *line = rest.substr(0, end);
-    reader.position += end == std::string_view::npos ? rest.size() : end + 1;
-    if (!line->empty() && line->back() == '\r') {
-        line->remove_suffix(1);
     }
     return true;
 }
@@ -184,27 +116,13 @@ bool MachineKeyPath(std::string_view name, std::string* path) {
     return name.front() == '\\' && NormalizeKeyPath(name.substr(1), path);
 }
 
-std::string ParentPath(const std::string& path) {
-    const size_t separator = path.rfind('\\');
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
-
-// Removes the key and everything below it. Its parent stays, even where
-// only the removed keys implied it.
-void DeleteKey(RegistryFile& file, const std::string& path) {
-    if (path.empty()) {
-        return;  // The hive itself cannot be deleted.
+// `path` is `ancestor` or lies below it.
+bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
+    if (ancestor.empty()) {
+        return true;
     }
-    bool found = file.keys.erase(path) > 0;
-    const std::string prefix = path + '\\';
-    auto below = file.keys.lower_bound(prefix);
-    while (below != file.keys.end() && StartsWith(below->first, prefix)) {
-        below = file.keys.erase(below);
-        found = true;
-    }
-    if (found) {
-        file.keys[ParentPath(path)];
-    }
+    return StartsWith(path, ancestor) &&
+           (path.size() == ancestor.size() || path[ancestor.size()] == '\\');
 }
 
 // --- Values ---------------------------------------------------------------
@@ -250,28 +168,6 @@ bool ParseHexBytes(std::string_view list, std::string* bytes) {
     }
 }
 
-// The line that continues a hex list. A section never does: a list cut
-// short must not take the next key's name, and its values with it.
-bool NextContinuation(LineReader& reader, std::string_view* line) {
-    LineReader ahead = reader;
-    if (!NextLine(ahead, line) || StartsWith(TrimBlanks(*line), "[")) {
-        return false;
-    }
-    reader = ahead;
-    return true;
-}
-
-// A hex list that continues on the next line wherever a line ends in "\".
-bool ParseHexList(std::string_view first, LineReader& reader, std::string* bytes) {
-    std::string joined(TrimBlanks(first));
-    std::string_view line;
-    while (!joined.empty() && joined.back() == '\\' && NextContinuation(reader, &line)) {
-        joined.pop_back();
-        joined += TrimBlanks(line);
-    }
-    return ParseHexBytes(joined, bytes);
-}
-
 // "hex:" or "hex(N):" with its type; `text` is left after the colon.
 bool ParseHexType(std::string_view& text, uint32_t* type) {
     if (StartsWithNoCase(text, "hex:")) {
@@ -290,16 +186,6 @@ bool ParseHexType(std::string_view& text, uint32_t* type) {
 
 bool IsUtf16String(uint32_t type) {
     return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
-}
-
-bool ParseHexValue(std::string_view text, LineReader& reader, bool unicode, RegistryValue* value) {
-    if (!ParseHexType(text, &value->type) || !ParseHexList(text, reader, &value->data)) {
-        return false;
-    }
-    if (unicode && IsUtf16String(value->type)) {
-        value->data = Utf16LeToUtf8(value->data);
-    }
-    return true;
 }
 
 bool ParseDword(std::string_view text, RegistryValue* value) {
@@ -324,44 +210,6 @@ bool ParseString(std::string_view text, RegistryValue* value) {
     return true;
 }
 
-// The data after "=", in any of its forms but deletion.
-bool ParseValueData(std::string_view text, LineReader& reader, bool unicode, RegistryValue* value) {
-    if (StartsWith(text, "\"")) {
-        return ParseString(text, value);
-    }
-    if (StartsWithNoCase(text, "dword:")) {
-        return ParseDword(text, value);
-    }
-    return ParseHexValue(text, reader, unicode, value);
-}
-
-// --- Lines of the file ----------------------------------------------------
-
-struct ParseState {
-    RegistryFile file;
-    RegistryValues* key = nullptr;  // the section's key; null outside the hive
-    bool unicode = false;
-};
-
-void ParseSection(std::string_view line, ParseState& state) {
-    state.key = nullptr;
-    line = TrimBlanks(line);
-    if (line.size() < 2 || line.back() != ']') {
-        return;
-    }
-    std::string_view name = line.substr(1, line.size() - 2);
-    const bool deletion = StartsWith(name, "-");
-    std::string path;
-    if (!MachineKeyPath(deletion ? name.substr(1) : name, &path)) {
-        return;
-    }
-    if (deletion) {
-        DeleteKey(state.file, path);
-    } else {
-        state.key = &state.file.keys[path];
-    }
-}
-
 // The value's name and what follows its "="; false when there is none.
 bool SplitValueLine(std::string_view line, std::string* name, std::string_view* data) {
     if (StartsWith(line, "@")) {
@@ -378,75 +226,233 @@ bool SplitValueLine(std::string_view line, std::string* name, std::string_view* 
     return true;
 }
 
-void ParseValueLine(std::string_view line, LineReader& reader, ParseState& state) {
+// --- The key looked for ---------------------------------------------------
+
+void Fail(RegistrySearch& search) {
+    search.failed = true;
+    search.values.clear();
+    search.pending = PendingHexValue();
+}
+
+size_t ValueBytes(const std::string& name, const RegistryValue& value) {
+    return name.size() + value.data.size() + kValueOverheadBytes;
+}
+
+void EraseValue(RegistrySearch& search, const std::string& name) {
+    const auto found = search.values.find(name);
+    if (found != search.values.end()) {
+        search.valueBytes -= ValueBytes(name, found->second);
+        search.values.erase(found);
+    }
+}
+
+void StoreValue(RegistrySearch& search, const std::string& name, RegistryValue value) {
+    EraseValue(search, name);
+    search.valueBytes += ValueBytes(name, value);
+    if (search.valueBytes > kMaxRegistryKeyBytes) {
+        Fail(search);
+        return;
+    }
+    search.values[name] = std::move(value);
+}
+
+void ForgetKey(RegistrySearch& search) {
+    search.exists = false;
+    search.values.clear();
+    search.valueBytes = 0;
+}
+
+// --- Lines of the file ----------------------------------------------------
+
+// Whether the start of the first line may still become a header.
+bool MayBeHeader(std::string_view start) {
+    while (!start.empty() && IsBlank(start.front())) {
+        start.remove_prefix(1);
+    }
+    for (const std::string_view header : {kUnicodeHeader, kAnsiHeader}) {
+        const std::string_view rest = start.substr(std::min(start.size(), header.size()));
+        if (header.substr(0, start.size()) == start.substr(0, header.size()) &&
+            rest.find_first_not_of(" \t\r") == std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReadHeader(RegistrySearch& search, std::string_view line) {
+    line = TrimBlanks(line);
+    search.headerRead = true;
+    search.unicode = line == kUnicodeHeader;
+    if (!search.unicode && line != kAnsiHeader) {
+        Fail(search);
+    }
+}
+
+void ReadSection(RegistrySearch& search, std::string_view line) {
+    search.inKey = false;
+    if (line.size() < 2 || line.back() != ']') {
+        return;
+    }
+    std::string_view name = line.substr(1, line.size() - 2);
+    const bool deletion = StartsWith(name, "-");
+    std::string path;
+    if (!MachineKeyPath(deletion ? name.substr(1) : name, &path)) {
+        return;
+    }
+    if (deletion) {
+        // The hive itself cannot be deleted; a key below the one looked for
+        // leaves it standing, as its parent does.
+        if (!path.empty() && IsAtOrBelow(search.path, path)) {
+            ForgetKey(search);
+        }
+    } else if (IsAtOrBelow(path, search.path)) {
+        search.exists = true;
+        search.inKey = path == search.path;
+    }
+}
+
+void EndHexValue(RegistrySearch& search) {
+    PendingHexValue pending = std::move(search.pending);
+    search.pending = PendingHexValue();
+    RegistryValue value;
+    value.type = pending.type;
+    if (!pending.kept || !ParseHexBytes(pending.list, &value.data)) {
+        return;
+    }
+    if (search.unicode && IsUtf16String(value.type)) {
+        value.data = Utf16LeToUtf8(value.data);
+    }
+    StoreValue(search, pending.name, std::move(value));
+}
+
+// Adds `list` to the hex list; one that ends in "\" goes on on the next line.
+void ExtendHexValue(RegistrySearch& search, std::string_view list) {
+    const bool continued = !list.empty() && list.back() == '\\';
+    if (continued) {
+        list.remove_suffix(1);
+    }
+    PendingHexValue& pending = search.pending;
+    if (pending.kept) {
+        if (pending.list.size() + list.size() > kMaxRegistryLineBytes) {
+            Fail(search);
+            return;
+        }
+        pending.list += list;
+    }
+    if (!continued) {
+        EndHexValue(search);
+    }
+}
+
+// The data after "=", in any of its forms but deletion.
+void ReadValueData(RegistrySearch& search, std::string name, std::string_view data) {
+    RegistryValue value;
+    if (StartsWith(data, "\"")) {
+        if (search.inKey && ParseString(data, &value)) {
+            StoreValue(search, name, std::move(value));
+        }
+    } else if (StartsWithNoCase(data, "dword:")) {
+        if (search.inKey && ParseDword(data, &value)) {
+            StoreValue(search, name, std::move(value));
+        }
+    } else if (ParseHexType(data, &value.type)) {
+        // Read even outside the key, so that its continuation lines go with it.
+        search.pending = PendingHexValue{true, search.inKey, std::move(name), value.type, {}};
+        ExtendHexValue(search, TrimBlanks(data));
+    }
+}
+
+void ReadValueLine(RegistrySearch& search, std::string_view line) {
     std::string name;
     std::string_view data;
     if (!SplitValueLine(line, &name, &data)) {
         return;
     }
-    name = LowerAscii(name);
-    if (data == "-") {
-        if (state.key != nullptr) {
-            state.key->erase(name);
-        }
-        return;
+    if (search.inKey) {
+        name = LowerAscii(name);  // outside the key, names are never looked at
     }
-    RegistryValue value;
-    // Parsed even outside the hive, so that its continuation lines go with it.
-    if (ParseValueData(data, reader, state.unicode, &value) && state.key != nullptr) {
-        (*state.key)[name] = std::move(value);
+    if (data != "-") {
+        ReadValueData(search, std::move(name), data);
+    } else if (search.inKey) {
+        EraseValue(search, name);
     }
 }
 
-void ParseLine(std::string_view line, LineReader& reader, ParseState& state) {
+void ReadLine(RegistrySearch& search, std::string_view line) {
+    if (!search.headerRead) {
+        ReadHeader(search, line);
+        return;
+    }
     line = TrimBlanks(line);
+    // A section never continues a list: a list cut short must not take the
+    // next key's name, and its values with it.
+    if (search.pending.active) {
+        if (!StartsWith(line, "[")) {
+            ExtendHexValue(search, line);
+            return;
+        }
+        search.pending = PendingHexValue();
+    }
     if (StartsWith(line, "[")) {
-        ParseSection(line, state);
+        ReadSection(search, line);
     } else if (StartsWith(line, "@") || StartsWith(line, "\"")) {
-        ParseValueLine(line, reader, state);
+        ReadValueLine(search, line);
     }
     // Anything else, comments included, says nothing.
 }
 
-}  // namespace
-
-RegistryFile ParseRegistryFile(std::string_view bytes) {
-    const std::string text = DecodeFile(bytes);
-    LineReader reader{text};
-    std::string_view header;
-    if (!NextLine(reader, &header)) {
-        return {};
-    }
-    header = TrimBlanks(header);
-    if (header != kUnicodeHeader && header != kAnsiHeader) {
-        return {};
-    }
-    ParseState state;
-    state.unicode = header == kUnicodeHeader;
+// Reads every whole line there is; false once the lookup has failed.
+bool ReadLines(RegistrySearch& search) {
     std::string_view line;
-    while (NextLine(reader, &line)) {
-        ParseLine(line, reader, state);
+    while (!search.failed && TakeRegistryLine(search.text, &line)) {
+        if (line.size() > kMaxRegistryLineBytes) {
+            Fail(search);
+        } else {
+            ReadLine(search, line);
+        }
     }
-    return std::move(state.file);
+    const std::string_view partial = PartialRegistryLine(search.text);
+    if (partial.size() > kMaxRegistryLineBytes || (!search.headerRead && !MayBeHeader(partial))) {
+        Fail(search);
+    }
+    return !search.failed;
 }
 
-bool FindRegistryKey(const RegistryFile& file, std::string_view path, RegistryValues* values) {
-    std::string normalized;
-    if (!NormalizeKeyPath(path, &normalized)) {
+}  // namespace
+
+void StartRegistrySearch(RegistrySearch& search, std::string_view path) {
+    search = RegistrySearch();
+    search.failed = !NormalizeKeyPath(path, &search.path);
+    search.exists = search.path.empty();  // The hive is always there.
+}
+
+bool FeedRegistrySearch(RegistrySearch& search, std::string_view bytes) {
+    if (search.failed) {
         return false;
     }
-    values->clear();
-    const auto exact = file.keys.find(normalized);
-    if (exact != file.keys.end()) {
-        *values = exact->second;
-        return true;
+    AppendRegistryBytes(search.text, bytes);
+    return ReadLines(search);
+}
+
+bool FinishRegistrySearch(RegistrySearch& search, RegistryValues* values) {
+    if (!search.failed) {
+        EndRegistryBytes(search.text);
+        ReadLines(search);
     }
-    if (normalized.empty()) {
-        return true;  // The hive is always there.
+    // A list still waiting for its next line was cut short.
+    search.pending = PendingHexValue();
+    if (search.failed || !search.headerRead || !search.exists) {
+        return false;
     }
-    const std::string prefix = normalized + '\\';
-    const auto below = file.keys.lower_bound(prefix);
-    return below != file.keys.end() && StartsWith(below->first, prefix);
+    *values = std::move(search.values);
+    return true;
+}
+
+bool FindRegistryKey(std::string_view bytes, std::string_view path, RegistryValues* values) {
+    RegistrySearch search;
+    StartRegistrySearch(search, path);
+    FeedRegistrySearch(search, bytes);
+    return FinishRegistrySearch(search, values);
 }
 
 const RegistryValue* FindRegistryValue(const RegistryValues& values, std::string_view name) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "reg_file.h"
+#include "registry_file_place.h"
 
-// HKEY_LOCAL_MACHINE is a registry export file here: the one named by
-// ZRL2VOLT_REGISTRY, or else the system's.
+// HKEY_LOCAL_MACHINE is a registry export file here, read anew on each open
+// so that a change takes effect at once.
 struct RegistryKeyData {
     RegistryValues values;
 };
@@ -17,28 +17,26 @@ namespace {
 
 constexpr int32_t kInvalidHandle = 6;      // ERROR_INVALID_HANDLE
 constexpr int32_t kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
+constexpr size_t kChunkBytes = size_t{64} << 10;
 
-const char* RegistryFilePath() {
-    const char* path = getenv("ZRL2VOLT_REGISTRY");
-    return path != nullptr && *path != '\0' ? path : ZRL2VOLT_SYSTEM_REGISTRY;
-}
-
-// The file's bytes; a file that cannot be read gives none, which is an
-// empty registry.
-std::string ReadRegistryFile(const char* path) {
-    std::string bytes;
-    FILE* file = fopen(path, "rb");
+// The key's values, the file read a piece at a time and no further than the
+// search needs; false when the key is missing or the file cannot be read.
+bool ReadMachineKey(const std::string& path, const char* subkey, RegistryValues* values) {
+    FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return bytes;
+        return false;
     }
-    char chunk[65536];
+    RegistrySearch search;
+    StartRegistrySearch(search, subkey);
+    char chunk[kChunkBytes];
+    bool reading = true;
     size_t count = 0;
-    while ((count = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.append(chunk, count);
+    while (reading && (count = fread(chunk, 1, sizeof chunk, file)) > 0) {
+        reading = FeedRegistrySearch(search, {chunk, count});
     }
     const bool failed = ferror(file) != 0;
     fclose(file);
-    return failed ? std::string() : bytes;
+    return !failed && FinishRegistrySearch(search, values);
 }
 
 // With no buffer, only the size: the way a caller learns what to allocate.
@@ -62,9 +60,9 @@ bool OpenMachineKey(const char* subkey, RegistryKey* key) {
     if (key == nullptr) {
         return false;
     }
-    const RegistryFile file = ParseRegistryFile(ReadRegistryFile(RegistryFilePath()));
     RegistryValues values;
-    if (!FindRegistryKey(file, subkey != nullptr ? subkey : "", &values)) {
+    const std::string path = ChooseRegistryFile(InstalledRegistryFilePlaces());
+    if (!ReadMachineKey(path, subkey != nullptr ? subkey : "", &values)) {
         return false;
     }
     *key = new RegistryKeyData{std::move(values)};

@@ -1,0 +1,48 @@
+# What a packager does with the build: installs it under a prefix of its own
+# choosing, not the configured one, and runs the installed tool from an
+# unrelated folder with no registry variable set; it must find the driver
+# through the registry file the install wrote. Then a staged install, whose
+# manifest must list every file as it will lie on the system, DESTDIR left
+# out, the registry file among them.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -P install_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR}/elsewhere)
+unset(ENV{ZRL2VOLT_REGISTRY})
+unset(ENV{DESTDIR})
+
+function(run what)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK_DIR}/elsewhere
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${status}):\n${output}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+run("the install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+run("the installed zrlgen" ${prefix}/bin/zrlgen --duration 2 rec.zrl)
+run("the installed zrl2volt" ${prefix}/bin/zrl2volt rec.zrl)
+if(NOT output MATCHES "\n ZRL file save OK!$")
+  message(FATAL_ERROR "the installed zrl2volt did not convert:\n${output}")
+endif()
+
+set(stage ${WORK_DIR}/stage)
+set(ENV{DESTDIR} ${stage})
+run("the staged install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /opt/zrl2volt)
+file(STRINGS ${BUILD_DIR}/install_manifest.txt listed)
+set(registry /opt/zrl2volt/etc/zrl2volt/registry.reg)
+if(NOT registry IN_LIST listed)
+  message(FATAL_ERROR "the manifest does not list ${registry}:\n${listed}")
+endif()
+foreach(file IN LISTS listed)
+  if(NOT file MATCHES "^/opt/zrl2volt/" OR NOT EXISTS ${stage}${file})
+    message(FATAL_ERROR "the manifest lists ${file}, not a file staged under /opt/zrl2volt")
+  endif()
+endforeach()
+file(READ ${stage}${registry} entry)
+if(NOT entry MATCHES "\"path\"=\"/opt/zrl2volt/lib/zrl2volt/QV918E.so\"")
+  message(FATAL_ERROR "the staged registry file names another driver:\n${entry}")
+endif()
