@@ -41,6 +41,7 @@ int Qv918eDevice::Close() {
     CloseRecordingFile(file_);
     file_ = kNoRecordingFile;
     isOpen_ = false;
+    readFailed_ = false;
     header_ = RecordingHeader();
     samples_ = SampleCursor();
     nextRecordSlot_ = 0;
@@ -92,10 +93,14 @@ int Qv918eDevice::ReadSectorInfo(int count, SectorInfo* info) {
     if (!isOpen_ || count <= 0 || info == nullptr) {
         return 0;
     }
+    if (readFailed_) {
+        return -1;
+    }
     int delivered = 0;
     for (; delivered < count && nextRecordSlot_ < header_.sectorCount; ++delivered) {
         const uint8_t* record = HeldRecord(nextRecordSlot_);
         if (record == nullptr) {
+            readFailed_ = true;
             return -1;
         }
         info[delivered].counter0 = LoadI64(record);
@@ -121,13 +126,14 @@ const uint8_t* Qv918eDevice::HeldRecord(uint32_t slot) {
 }
 
 int Qv918eDevice::ReadSamples(int channels, int32_t* buffer, int count) {
-    if (channels != kAllChannels || (buffer == nullptr && count > 0)) {
+    if (channels != kAllChannels || (buffer == nullptr && count > 0) || readFailed_) {
         return -1;
     }
     int delivered = 0;
     while (isOpen_ && delivered < count && samples_.remaining > 0) {
         const int values = ReadSampleRun(buffer + delivered, count - delivered);
         if (values < 0) {
+            readFailed_ = true;
             return -1;
         }
         delivered += values;
