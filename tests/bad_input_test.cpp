@@ -339,9 +339,10 @@ TEST_F(BadInputTest, RecordingFailingDuringTheScanFailsTheCopy) {
     const ProcessResult result = Run({recording, "out.zrl"});
     std::string summary = Summary();
     summary.replace(summary.find(": NO"), 4, ": YES");
-    EXPECT_EQ(result.output,
-              AsConsoleOutput(summary + "\n First sector Found! Sector = 0, 9223372036854775807 \n" +
-                              Refused(recording) + kFailed));
+    EXPECT_EQ(
+        result.output,
+        AsConsoleOutput(summary + "\n First sector Found! Sector = 0, 9223372036854775807 \n" +
+                        Refused(recording) + kFailed));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), 116U);
     EXPECT_EQ(ReadFileBytes(recording), ring);  // whole again, as the driver left it
