@@ -14,14 +14,6 @@ constexpr uint32_t kRecordsAhead = 4096;
 // stays bounded whatever the count asked for.
 constexpr size_t kPiecesPerRead = 1024;
 
-int64_t LoadI64(const uint8_t* bytes) {
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | bytes[i];
-    }
-    return static_cast<int64_t>(value);
-}
-
 }  // namespace
 
 Qv918eDevice::~Qv918eDevice() {
@@ -104,7 +96,7 @@ int Qv918eDevice::ReadSectorInfo(int count, SectorInfo* info) {
             return -1;
         }
         info[delivered].counter0 = LoadI64(record);
-        info[delivered].counter1 = LoadI64(record + 8);
+        info[delivered].counter1 = LoadI64(record + kCounter1Offset);
         ++nextRecordSlot_;
     }
     return delivered;
