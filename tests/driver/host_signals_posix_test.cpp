@@ -10,7 +10,7 @@
 
 #include "conversion.h"
 #include "device_interface.h"
-#include "dynamic_library.h"
+#include "device_reading.h"
 #include "generator_settings.h"
 #include "recording_writer.h"
 #include "test_support.h"
@@ -95,10 +95,8 @@ TEST_F(HostSignalsTest, AConversionLeavesTheHostsHandlers) {
 // Handlers the host sets while a recording is open stay after it is closed,
 // and a recording cut short under the reads makes them fail, not signal.
 TEST_F(HostSignalsTest, HandlersSetWhileOpenStayAndACutShortRecordingFailsItsReads) {
-    const std::string path = BuildPath(QV918E_MODULE_PATH);
-    LibraryHandle library = LoadDynamicLibrary(path.c_str());
-    ASSERT_NE(library, nullptr) << path;
-    auto* factory = static_cast<IDriverFactory*>(FindLibrarySymbol(library, "StaticFactory"));
+    LibraryHandle library = nullptr;
+    IDriverFactory* factory = LoadBuiltFactory(&library);
     ASSERT_NE(factory, nullptr);
     auto* device = static_cast<IZRL*>(factory->CreateInterface("IZRL", 0));
     ASSERT_NE(device, nullptr);
