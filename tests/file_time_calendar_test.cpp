@@ -34,7 +34,7 @@ TEST(FileTimeCalendar, KnownDaysBothWays) {
 }
 
 TEST(FileTimeCalendar, EveryDayOfFourCenturiesRoundTrips) {
-    for (int64_t days = -146097; days < 2 * 146097; ++days) {
+    for (int64_t days = -146097; days < int64_t{2} * 146097; ++days) {
         const CivilDate date = DateOfDaysSince1601(days);
         ASSERT_EQ(DaysSince1601(date.year, date.month, date.day), days);
         ASSERT_GE(date.day, 1U);
