@@ -77,13 +77,18 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::string OptionName(int id) {
+const option* FindOption(int id) {
     for (const option& o : kLongOptions) {
         if (o.name != nullptr && o.val == id) {
-            return std::string("--") + o.name;
+            return &o;
         }
     }
-    return "";
+    return nullptr;
+}
+
+std::string OptionName(int id) {
+    const option* found = FindOption(id);
+    return found != nullptr ? std::string("--") + found->name : "";
 }
 
 // Which option gave the stream's length: none, or one of the three.
@@ -194,15 +199,16 @@ int LongOptionsStartingWith(const std::string& prefix) {
 }
 
 // What getopt_long stopped at: an option it does not know, or a value
-// missing or not taken; `word` is the argument it was reading.
-std::string Misuse(int result, int id, const std::string& word) {
-    const std::string name = OptionName(id);
-    if (result == ':') {
-        return "option " + name + " needs a value";
+// missing or not taken (which some getopt_long report alike); `word` is the
+// argument it was reading.
+std::string Misuse(int id, const std::string& word) {
+    const option* known = FindOption(id);
+    if (known != nullptr) {
+        return "option " + OptionName(id) +
+               (known->has_arg == no_argument ? " takes no value" : " needs a value");
     }
     if (id != 0) {
-        return name.empty() ? std::string("unknown option '-") + static_cast<char>(id) + "'"
-                            : "option " + name + " takes no value";
+        return std::string("unknown option '-") + static_cast<char>(id) + "'";
     }
     const std::string typed = word.substr(0, word.find('='));
     const bool ambiguous = typed.size() > 2 && LongOptionsStartingWith(typed.substr(2)) > 1;
@@ -266,7 +272,7 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             return true;
         }
         if (id == '?' || id == ':') {
-            *error = Misuse(id, optopt, argv[optind - 1]);
+            *error = Misuse(optopt, argv[optind - 1]);
             return false;
         }
         if (!ApplyOption(parse, id, optarg, error)) {
