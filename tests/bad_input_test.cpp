@@ -535,4 +535,23 @@ TEST_F(BadInputTest, NamesOfLookAlikeLettersNeverReachAnotherFile) {
     EXPECT_FALSE(FileExists(dir.File("out.zrl")));
 }
 
+// The scan ends on a read error as on its end; the error stays, so the copy
+// that follows fails instead of starting at the wrong sector.
+TEST_F(BadInputTest, RecordingFailingDuringTheScanFailsTheCopy) {
+    std::string ring = good;
+    Put<uint32_t>(28, 1)(ring);  // cycle mode: the tool scans the sector records
+    WriteFileBytes(recording, ring);
+    UseDriver(TRUNCATING_SCAN_DRIVER);
+    const ProcessResult result = Run({recording, "out.zrl"});
+    std::string summary = Summary();
+    summary.replace(summary.find(": NO"), 4, ": YES");
+    EXPECT_EQ(
+        result.output,
+        AsConsoleOutput(summary + "\n First sector Found! Sector = 0, 9223372036854775807 \n" +
+                        Refused(recording) + kFailed));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), 116U);
+    EXPECT_EQ(ReadFileBytes(recording), ring);  // whole again, as the driver left it
+}
+
 }  // namespace

@@ -14,14 +14,6 @@ constexpr uint32_t kRecordsAhead = 4096;
 // stays bounded whatever the count asked for.
 constexpr size_t kPiecesPerRead = 1024;
 
-int64_t LoadI64(const uint8_t* bytes) {
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | bytes[i];
-    }
-    return static_cast<int64_t>(value);
-}
-
 }  // namespace
 
 Qv918eDevice::~Qv918eDevice() {
@@ -41,6 +33,7 @@ int Qv918eDevice::Close() {
     CloseRecordingFile(file_);
     file_ = kNoRecordingFile;
     isOpen_ = false;
+    readFailed_ = false;
     header_ = RecordingHeader();
     samples_ = SampleCursor();
     nextRecordSlot_ = 0;
@@ -92,14 +85,18 @@ int Qv918eDevice::ReadSectorInfo(int count, SectorInfo* info) {
     if (!isOpen_ || count <= 0 || info == nullptr) {
         return 0;
     }
+    if (readFailed_) {
+        return -1;
+    }
     int delivered = 0;
     for (; delivered < count && nextRecordSlot_ < header_.sectorCount; ++delivered) {
         const uint8_t* record = HeldRecord(nextRecordSlot_);
         if (record == nullptr) {
+            readFailed_ = true;
             return -1;
         }
         info[delivered].counter0 = LoadI64(record);
-        info[delivered].counter1 = LoadI64(record + 8);
+        info[delivered].counter1 = LoadI64(record + kCounter1Offset);
         ++nextRecordSlot_;
     }
     return delivered;
@@ -121,13 +118,14 @@ const uint8_t* Qv918eDevice::HeldRecord(uint32_t slot) {
 }
 
 int Qv918eDevice::ReadSamples(int channels, int32_t* buffer, int count) {
-    if (channels != kAllChannels || (buffer == nullptr && count > 0)) {
+    if (channels != kAllChannels || (buffer == nullptr && count > 0) || readFailed_) {
         return -1;
     }
     int delivered = 0;
     while (isOpen_ && delivered < count && samples_.remaining > 0) {
         const int values = ReadSampleRun(buffer + delivered, count - delivered);
         if (values < 0) {
+            readFailed_ = true;
             return -1;
         }
         delivered += values;

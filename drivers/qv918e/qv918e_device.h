@@ -32,6 +32,10 @@ private:
     int ReadSampleRun(int32_t* buffer, int wanted);
 
     bool isOpen_ = false;
+    // Set by a read that failed on the file: from then on every read fails,
+    // so that a caller that took the failure for the end learns otherwise at
+    // its next read. Cleared when the recording is closed.
+    bool readFailed_ = false;
     RecordingHeader header_;
     RecordingFile file_ = kNoRecordingFile;
     RecordingReader* reader_ = nullptr;

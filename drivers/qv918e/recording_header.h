@@ -2,15 +2,9 @@
 #ifndef QV918E_RECORDING_HEADER_H_
 #define QV918E_RECORDING_HEADER_H_
 
-#include <cstddef>
 #include <cstdint>
 
-constexpr size_t kHeaderBytes = 512;
-constexpr uint32_t kSectorRecordBytes = 16;  // counter0 and counter1 before the samples
-constexpr uint32_t kSampleBytes = 4;
-constexpr uint32_t kFormatVersion = 1;
-constexpr uint32_t kMinSectorBytes = 32;
-constexpr uint32_t kMaxSectorBytes = 1048576;
+#include "recording_format.h"
 
 struct RecordingHeader {
     uint32_t sectorSize = 0;

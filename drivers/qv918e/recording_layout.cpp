@@ -3,7 +3,7 @@
 #include <algorithm>
 
 uint32_t ValuesPerSector(const RecordingHeader& header) {
-    return (header.sectorSize - kSectorRecordBytes) / kSampleBytes;
+    return SamplesPerSector(header.sectorSize);
 }
 
 uint64_t SampleCapacity(const RecordingHeader& header) {

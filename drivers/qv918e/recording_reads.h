@@ -1,6 +1,7 @@
 // Reading a recording's bytes in bulk: the samples, which lie between sector
-// records, and the records alone. Each platform keeps what makes its reads
-// cheap: a view of the file, or a span of it read into memory.
+// records, and the records alone. Every byte comes from a positioned read,
+// so that a file cut short or failing under the reader gives a failed read
+// and nothing else.
 #ifndef QV918E_RECORDING_READS_H_
 #define QV918E_RECORDING_READS_H_
 

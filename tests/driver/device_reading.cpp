@@ -2,6 +2,16 @@
 
 #include <cstring>
 
+#include "test_support.h"
+
+IDriverFactory* LoadBuiltFactory(LibraryHandle* library) {
+    *library = LoadDynamicLibrary(BuildPath(QV918E_MODULE_PATH).c_str());
+    if (*library == nullptr) {
+        return nullptr;
+    }
+    return static_cast<IDriverFactory*>(FindLibrarySymbol(*library, "StaticFactory"));
+}
+
 ReadOutcome ReadToEnd(IZRL* device, int block) {
     ReadOutcome outcome;
     std::vector<int32_t> buffer(static_cast<size_t>(block));

@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "device_interface.h"
+#include "dynamic_library.h"
 
 struct ReadOutcome {
     std::vector<int32_t> values;
     bool onlyLastShort = true;  // every block full but the last delivered one
     int finalResult = 0;        // of the call that ended the reading
 };
+
+// The built driver library loaded into `*library`, as the tool loads it:
+// its StaticFactory, or null.
+IDriverFactory* LoadBuiltFactory(LibraryHandle* library);
 
 // ReadSamples in blocks of `block` values until it gives 0 or less.
 ReadOutcome ReadToEnd(IZRL* device, int block);

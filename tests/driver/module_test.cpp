@@ -4,7 +4,7 @@
 #include <string>
 
 #include "device_interface.h"
-#include "dynamic_library.h"
+#include "device_reading.h"
 #include "generator_settings.h"
 #include "recording_writer.h"
 #include "test_support.h"
@@ -12,10 +12,8 @@
 namespace {
 
 TEST(DriverModule, ExportsAFactoryThatMakesOnlyIZRL) {
-    const std::string path = BuildPath(QV918E_MODULE_PATH);
-    LibraryHandle library = LoadDynamicLibrary(path.c_str());
-    ASSERT_NE(library, nullptr) << path;
-    auto* factory = static_cast<IDriverFactory*>(FindLibrarySymbol(library, "StaticFactory"));
+    LibraryHandle library = nullptr;
+    IDriverFactory* factory = LoadBuiltFactory(&library);
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(factory->CreateInterface("IADCDevice", 0), nullptr);
     EXPECT_EQ(factory->CreateInterface("izrl", 0), nullptr);

@@ -260,4 +260,52 @@ TEST_F(DeviceTest, AFileCutShortAfterOpenGivesReadErrors) {
     EXPECT_EQ(device_.Close(), 1);
 }
 
+// A read that failed on the file is not taken back when the file is whole
+// again: a caller that ended its scan on it would otherwise copy from the
+// wrong place and never learn.
+TEST_F(DeviceTest, AReadErrorSticksUntilTheRecordingIsOpenedAgain) {
+    struct Case {
+        const char* name;
+        int (*failingRead)(IZRL* device);
+    };
+    const Case cases[] = {
+        {"sector records",
+         [](IZRL* device) {
+             SectorInfo info{};
+             device->Seek(0, kSeekSectorInfo);
+             return device->ReadSectorInfo(1, &info);
+         }},
+        {"samples",
+         [](IZRL* device) {
+             int32_t value = 0;
+             device->Seek(0, kSeekSamples);
+             return device->ReadSamples(kAllChannels, &value, 1);
+         }},
+    };
+    const std::string whole = BuildRecording(WrappedRing());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(whole);
+        ASSERT_EQ(device_.Open(path.c_str()), 1);
+        WriteFileBytes(path, whole.substr(0, 512));
+        ASSERT_EQ(c.failingRead(&device_), -1);
+        WriteFileBytes(path, whole);
+        SectorInfo info{};
+        int32_t value = 0;
+        EXPECT_EQ(device_.Seek(0, kSeekSectorInfo), 1);
+        EXPECT_EQ(device_.ReadSectorInfo(1, &info), -1);
+        EXPECT_EQ(device_.Seek(2, kSeekSamples), 1);
+        EXPECT_EQ(device_.ReadSamples(kAllChannels, &value, 1), -1);
+        int32_t channels = 0;
+        EXPECT_EQ(device_.GetProperty(kPropertyChannelCount, &channels), 1);  // held, not read
+
+        ASSERT_EQ(device_.Open(path.c_str()), 1);
+        EXPECT_EQ(device_.ReadSectorInfo(1, &info), 1);
+        EXPECT_EQ(info.counter0, 3);
+        EXPECT_EQ(device_.Seek(2, kSeekSamples), 1);
+        EXPECT_EQ(ReadToEnd(&device_, 8192).values, Range(1016, 20));
+        EXPECT_EQ(device_.Close(), 1);
+    }
+}
+
 }  // namespace

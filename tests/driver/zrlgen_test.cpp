@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "generator_settings.h"
 #include "iso_time.h"
+#include "options.h"
 #include "recording_builder.h"
 #include "recording_writer.h"
 #include "test_support.h"
@@ -110,19 +112,171 @@ TEST(IsoTime, ParsesDatesTimesAndOffsets) {
     }
 }
 
-TEST(ZrlgenProgram, HelpNamesEveryOptionAndBadOptionsFail) {
+// ParseOptions on `args`, which follow the program's name.
+bool Parse(std::vector<std::string> args, Options* options, std::string* error) {
+    args.insert(args.begin(), "zrlgen");
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    return ParseOptions(static_cast<int>(args.size()), argv.data(), options, error);
+}
+
+TEST(ZrlgenOptions, LongAndShortFormsInAnyOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        void (*expect)(GeneratorSettings*);  // on the defaults, 60 s of 4 channels
+        const char* output;
+    };
+    const Case cases[] = {
+        {"--name=value",
+         {"--channels=2", "--duration=1", "x.zrl"},
+         [](GeneratorSettings* s) {
+             s->channelCount = 2;
+             s->streamValues = 2000;
+         },
+         "x.zrl"},
+        {"--name value and short forms",
+         {"-c", "2", "-f", "50", "-d", "3", "-p", "sine", "-t", "1601-01-01T00:00:01", "y"},
+         [](GeneratorSettings* s) {
+             s->channelCount = 2;
+             s->frequency = 50;
+             s->streamValues = 300;
+             s->pattern = SamplePattern::kSine;
+             s->startTime = 10000000;
+         },
+         "y"},
+        {"short values attached",
+         {"-c3", "-n100", "-S64", "-N9", "x.zrl"},
+         [](GeneratorSettings* s) {
+             s->channelCount = 3;
+             s->streamValues = 100;
+             s->sectorSize = 64;
+             s->sectorCount = 9;
+         },
+         "x.zrl"},
+        {"the output first",
+         {"x.zrl", "-m", "ring", "-N", "3", "-S", "48", "--overwritten", "11"},
+         [](GeneratorSettings* s) {
+             s->ring = true;
+             s->sectorCount = 3;
+             s->sectorSize = 48;
+             s->streamValues = 35;
+         },
+         "x.zrl"},
+        {"a unique prefix, the last of a repeated option",
+         {"--chan", "2", "--scale=5", "--channels=1", "--samp=7", "x.zrl"},
+         [](GeneratorSettings* s) {
+             s->channelCount = 1;
+             s->counterScale = 5;
+             s->streamValues = 7;
+         },
+         "x.zrl"},
+        {"an output named like an option, after --",
+         {"-n", "5", "--", "-x.zrl"},
+         [](GeneratorSettings* s) { s->streamValues = 5; },
+         "-x.zrl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        std::string error;
+        ASSERT_TRUE(Parse(c.args, &options, &error)) << error;
+        GeneratorSettings expected;
+        expected.streamValues = 240000;
+        ParseIsoTime("2024-01-01T00:00:00Z", &expected.startTime);
+        c.expect(&expected);
+        const GeneratorSettings& got = options.settings;
+        EXPECT_EQ(got.channelCount, expected.channelCount);
+        EXPECT_EQ(got.frequency, expected.frequency);
+        EXPECT_EQ(got.startTime, expected.startTime);
+        EXPECT_EQ(got.streamValues, expected.streamValues);
+        EXPECT_EQ(got.sectorSize, expected.sectorSize);
+        EXPECT_EQ(got.sectorCount, expected.sectorCount);
+        EXPECT_EQ(got.ring, expected.ring);
+        EXPECT_EQ(got.counterScale, expected.counterScale);
+        EXPECT_EQ(got.pattern, expected.pattern);
+        EXPECT_EQ(options.outputPath, c.output);
+        EXPECT_FALSE(options.help);
+    }
+}
+
+TEST(ZrlgenOptions, EachMisuseIsNamedInOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--mode", "circle", "x.zrl"}, "bad value for --mode: 'circle'"},
+        {{"-c", "-2", "x.zrl"}, "bad value for --channels: '-2'"},
+        {{"--frequency=fast", "x.zrl"}, "bad value for --frequency: 'fast'"},
+        {{"--start", "2024-02-30", "x.zrl"}, "bad value for --start: '2024-02-30'"},
+        {{"--scale", "0", "x.zrl"}, "bad value for --scale: '0'"},
+        {{"--samples", "10", "--duration", "2", "x.zrl"},
+         "--duration cannot be given with --samples"},
+        {{"--overwritten=3", "-n", "2", "x.zrl"}, "--samples cannot be given with --overwritten"},
+        {{"--frobnicate=1", "x.zrl"}, "unknown option '--frobnicate'"},
+        {{"-q", "x.zrl"}, "unknown option '-q'"},
+        {{"--sector=48", "x.zrl"}, "ambiguous option '--sector'"},
+        {{"x.zrl", "--channels"}, "option --channels needs a value"},
+        {{"x.zrl", "-S"}, "option --sector-size needs a value"},
+        {{"--help=yes"}, "option --help takes no value"},
+        {{"x.zrl", "y.zrl"}, "more than one output file: 'x.zrl' and 'y.zrl'"},
+        {{"-c", "2"}, "no output file"},
+        {{"--overwritten", "5", "x.zrl"}, "--overwritten needs --mode ring and --sectors"},
+        // Values that parse but make no recording are usage errors too.
+        {{"--channels", "0", "x.zrl"}, "the channel count must be at least 1"},
+        {{"-S", "30", "x.zrl"}, "the sector size must be a multiple of 4 from 32 to 1048576"},
+        {{"-m", "ring", "x.zrl"}, "a ring recording needs --sectors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        Options options;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, &options, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(ZrlgenOptions, HelpWinsOverWhatFollows) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-h"},
+                                                 {"-c", "2", "--help", "--frobnicate"},
+                                                 {"x.zrl", "y.zrl", "--he"}}) {
+        Options options;
+        std::string error;
+        EXPECT_TRUE(Parse(args, &options, &error)) << error;
+        EXPECT_TRUE(options.help);
+    }
+}
+
+TEST(ZrlgenProgram, HelpOnStandardOutputAndUsageErrorsExit2) {
     const std::string program = BuildPath(ZRLGEN_PATH);
     const ProcessResult help = RunProcess({program, "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option :
-         {"--channels", "--frequency", "--start", "--samples", "--duration", "--sector-size",
-          "--sectors", "--mode", "--overwritten", "--scale", "--pattern"}) {
-        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    for (const char* text :
+         {"-c, --channels", "-f, --frequency", "-t, --start", "-n, --samples", "-d, --duration",
+          "-S, --sector-size", "-N, --sectors", "-m, --mode", "--overwritten", "--scale",
+          "-p, --pattern", "amplitude 1000000", "-h, --help"}) {
+        EXPECT_NE(help.output.find(text), std::string::npos) << text;
     }
     TempDir dir;
-    EXPECT_EQ(RunProcess({program, "--mode", "circle", dir.File("r.zrl")}).exitCode, 2);
-    EXPECT_EQ(RunProcess({program, "--samples", "10"}).exitCode, 2);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--mode", "circle", dir.File("r.zrl")},
+          {"--samples", "10"},
+          {"--channels", "0", dir.File("r.zrl")},
+          {"--frobnicate", dir.File("r.zrl")}}) {
+        std::vector<std::string> command = args;
+        command.insert(command.begin(), program);
+        const ProcessResult run = RunProcess(command);
+        EXPECT_EQ(run.exitCode, 2) << args[0];
+        EXPECT_EQ(run.output, "") << args[0];  // the message goes to standard error
+    }
     EXPECT_FALSE(FileExists(dir.File("r.zrl")));
+    ASSERT_EQ(RunProcess({program, "--channels=2", "--duration=1", dir.File("r.zrl")}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("r.zrl")).substr(24, 4), std::string("\2\0\0\0", 4));
 }
 
 TEST(ZrlgenProgram, OverwrittenRingFromTheCommandLine) {

@@ -2,10 +2,12 @@
 
 #include <cctype>
 
+#include "file_time_calendar.h"
+
 namespace {
 
-constexpr int64_t kTicksPerSecond = 10000000;
-constexpr int64_t kDaysFrom0000March1To1601 = 584694;
+// Signed, for times of day and offsets either side of UTC.
+constexpr auto kSignedTicksPerSecond = static_cast<int64_t>(kTicksPerSecond);
 
 // Reads exactly `digits` decimal digits.
 bool Number(const char*& at, int digits, int64_t* value) {
@@ -23,22 +25,14 @@ bool Expect(const char*& at, char c) {
     return *at == c ? (++at, true) : false;
 }
 
-int64_t DaysSince1601(int64_t year, int64_t month, int64_t day) {
-    year -= month <= 2 ? 1 : 0;
-    const int64_t era = year / 400;
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - kDaysFrom0000March1To1601;
-}
-
+// A date that the calendar gives back as it was written is one it has.
 bool IsValidDate(int64_t year, int64_t month, int64_t day) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1601 || month < 1 || month > 12 || day < 1) {
+    if (year < 1601 || month < 1 || month > 12 || day < 1 || day > 31) {
         return false;
     }
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    const CivilDate date = DateOfDaysSince1601(
+        DaysSince1601(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
+    return date.year == year && date.month == month && date.day == day;
 }
 
 // hh:mm[:ss[.fraction]] as ticks.
@@ -51,10 +45,10 @@ bool TimeOfDay(const char*& at, int64_t* ticks) {
     if (Expect(at, ':') && (!Number(at, 2, &second) || second > 59)) {
         return false;
     }
-    *ticks = ((hour * 60 + minute) * 60 + second) * kTicksPerSecond;
+    *ticks = ((hour * 60 + minute) * 60 + second) * kSignedTicksPerSecond;
     if (*at == '.' || *at == ',') {
         ++at;
-        int64_t scale = kTicksPerSecond / 10;
+        int64_t scale = kSignedTicksPerSecond / 10;
         if (!std::isdigit(static_cast<unsigned char>(*at))) {
             return false;
         }
@@ -87,7 +81,7 @@ bool Offset(const char*& at, int64_t* ticks) {
     if (hours > 23 || minutes > 59) {
         return false;
     }
-    *ticks = sign * (hours * 60 + minutes) * 60 * kTicksPerSecond;
+    *ticks = sign * (hours * 60 + minutes) * 60 * kSignedTicksPerSecond;
     return true;
 }
 
@@ -107,7 +101,9 @@ bool ParseIsoTime(const char* text, uint64_t* fileTime) {
         return false;
     }
     const int64_t value =
-        DaysSince1601(year, month, day) * 86400 * kTicksPerSecond + ticks - offset;
+        DaysSince1601(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
+            static_cast<int64_t>(kTicksPerDay) +
+        ticks - offset;
     if (value < 0) {
         return false;
     }

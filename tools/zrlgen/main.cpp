@@ -8,7 +8,8 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "zrlgen: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "zrlgen: %s\nTry 'zrlgen --help' for more information.\n",
+                     error.c_str());
         return 2;
     }
     if (options.help) {

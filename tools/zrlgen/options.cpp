@@ -1,41 +1,100 @@
 #include "options.h"
 
+#include <getopt.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "iso_time.h"
+#include "recording_format.h"
+#include "sample_pattern.h"
+
+static_assert(kMinSectorBytes == 32 && kMaxSectorBytes == 1048576 && kSampleBytes == 4,
+              "the help names the sector sizes of the format");
+static_assert(kSineAmplitude == 1000000.0, "the help names the sine's amplitude");
 
 const char kUsage[] =
-    "Usage: zrlgen [options] OUTPUT\n"
+    "Usage: zrlgen [OPTION]... OUTPUT\n"
     "Writes a QV918E recording (ZRLSD file) to OUTPUT.\n"
     "\n"
-    "  --channels N        channel count (default 4)\n"
-    "  --frequency HZ      samples per second and channel (default 1000)\n"
-    "  --start TIME        time of the first sample, ISO 8601, UTC unless an offset\n"
-    "                      is given (default 2024-01-01T00:00:00Z)\n"
-    "  --samples N         values the device wrote, all channels together\n"
-    "  --duration SECONDS  or how long it recorded (default 60)\n"
-    "  --sector-size BYTES sector size, a multiple of 4 from 32 to 1048576 (default 4096)\n"
-    "  --sectors N         sector count, the ring's capacity (linear default: as many\n"
-    "                      as the samples need)\n"
-    "  --mode linear|ring  how the device used its sectors (default linear)\n"
-    "  --overwritten N     ring mode: values written past the ring's capacity, instead\n"
-    "                      of --samples or --duration\n"
-    "  --scale N           samples per unit of the sector counters (default: the\n"
-    "                      values of one sector)\n"
-    "  --pattern ramp|sine ramp: each value is its position in the stream (default);\n"
-    "                      sine: channel c carries a sine of c + 1 Hz\n"
-    "  --help              this text\n";
+    "  -c, --channels=N         channel count (default 4)\n"
+    "  -f, --frequency=HZ       samples per second and channel (default 1000)\n"
+    "  -t, --start=TIME         time of the first sample, ISO 8601, UTC unless an\n"
+    "                           offset is given (default 2024-01-01T00:00:00Z)\n"
+    "  -n, --samples=N          values the device wrote, all channels together\n"
+    "  -d, --duration=SECONDS   or how long it recorded (default 60)\n"
+    "  -S, --sector-size=BYTES  sector size, a multiple of 4 from 32 to 1048576\n"
+    "                           (default 4096)\n"
+    "  -N, --sectors=N          sector count, the ring's capacity (linear default:\n"
+    "                           as many as the samples need)\n"
+    "  -m, --mode=linear|ring   how the device used its sectors (default linear)\n"
+    "      --overwritten=N      ring mode: values written past the ring's capacity,\n"
+    "                           instead of --samples or --duration\n"
+    "      --scale=N            samples per unit of the sector counters (default:\n"
+    "                           the values of one sector)\n"
+    "  -p, --pattern=ramp|sine  ramp: each value is its position in the stream\n"
+    "                           (default); sine: channel c carries a sine of c + 1 Hz\n"
+    "                           of amplitude 1000000\n"
+    "  -h, --help               this text\n"
+    "\n"
+    "Exit status: 0 written, 1 the file could not be written, 2 a usage error.\n";
 
 namespace {
 
-enum class Length { kDefault, kSamples, kDuration, kOverwritten };
+// Options without a short form take ids above any character.
+enum OptionId {
+    kChannels = 'c',
+    kFrequency = 'f',
+    kStart = 't',
+    kSamples = 'n',
+    kDuration = 'd',
+    kSectorSize = 'S',
+    kSectors = 'N',
+    kMode = 'm',
+    kPattern = 'p',
+    kHelp = 'h',
+    kOverwritten = 256,
+    kScale,
+};
 
+// The leading ':' makes a missing value its own case.
+constexpr char kShortOptions[] = ":c:f:t:n:d:S:N:m:p:h";
+constexpr option kLongOptions[] = {
+    {"channels", required_argument, nullptr, kChannels},
+    {"frequency", required_argument, nullptr, kFrequency},
+    {"start", required_argument, nullptr, kStart},
+    {"samples", required_argument, nullptr, kSamples},
+    {"duration", required_argument, nullptr, kDuration},
+    {"sector-size", required_argument, nullptr, kSectorSize},
+    {"sectors", required_argument, nullptr, kSectors},
+    {"mode", required_argument, nullptr, kMode},
+    {"pattern", required_argument, nullptr, kPattern},
+    {"help", no_argument, nullptr, kHelp},
+    {"overwritten", required_argument, nullptr, kOverwritten},
+    {"scale", required_argument, nullptr, kScale},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option* FindOption(int id) {
+    for (const option& o : kLongOptions) {
+        if (o.name != nullptr && o.val == id) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+std::string OptionName(int id) {
+    const option* found = FindOption(id);
+    return found != nullptr ? std::string("--") + found->name : "";
+}
+
+// Which option gave the stream's length: none, or one of the three.
 struct Parse {
     Options* options;
-    Length length = Length::kDefault;
+    int length = 0;
     double duration = 60.0;
     uint64_t count = 0;  // the samples, or the values overwritten
 };
@@ -66,78 +125,110 @@ bool SetUnsigned32(const char* text, uint32_t* field) {
     return true;
 }
 
-bool SetLength(Parse& parse, Length length, const char* text) {
-    if (parse.length != Length::kDefault) {
-        return false;  // only one of --samples, --duration and --overwritten
-    }
-    parse.length = length;
-    if (length == Length::kDuration) {
-        return ToDouble(text, &parse.duration) && parse.duration >= 0;
-    }
-    return ToUnsigned(text, UINT64_MAX, &parse.count);
-}
-
 bool SetChoice(const char* text, const char* first, const char* second, bool* isSecond) {
     *isSecond = std::strcmp(text, second) == 0;
     return *isSecond || std::strcmp(text, first) == 0;
 }
 
-bool ApplyOption(Parse& parse, const char* name, const char* value) {
-    GeneratorSettings& s = parse.options->settings;
+bool SetLength(Parse& parse, int id, const char* text, std::string* error) {
+    if (parse.length != 0 && parse.length != id) {
+        *error = OptionName(id) + " cannot be given with " + OptionName(parse.length);
+        return false;
+    }
+    parse.length = id;
+    const bool ok = id == kDuration ? ToDouble(text, &parse.duration) && parse.duration >= 0
+                                    : ToUnsigned(text, UINT64_MAX, &parse.count);
+    if (!ok) {
+        *error = "bad value for " + OptionName(id) + ": '" + text + "'";
+    }
+    return ok;
+}
+
+// False for a value the option does not take.
+bool SetValue(Options* options, int id, const char* value) {
+    GeneratorSettings& s = options->settings;
     uint32_t channels = 0;
     bool second = false;
-    if (std::strcmp(name, "--channels") == 0) {
-        const bool ok = SetUnsigned32(value, &channels) && channels <= INT32_MAX;
-        s.channelCount = static_cast<int32_t>(channels);
-        return ok;
+    switch (id) {
+        case kChannels:
+            if (!SetUnsigned32(value, &channels) || channels > INT32_MAX) {
+                return false;
+            }
+            s.channelCount = static_cast<int32_t>(channels);
+            return true;
+        case kFrequency:
+            return ToDouble(value, &s.frequency);
+        case kStart:
+            return ParseIsoTime(value, &s.startTime);
+        case kMode:
+            return SetChoice(value, "linear", "ring", &s.ring);
+        case kPattern:
+            if (!SetChoice(value, "ramp", "sine", &second)) {
+                return false;
+            }
+            s.pattern = second ? SamplePattern::kSine : SamplePattern::kRamp;
+            return true;
+        case kSectorSize:
+            return SetUnsigned32(value, &s.sectorSize);
+        case kSectors:
+            return SetUnsigned32(value, &s.sectorCount);
+        case kScale:
+            return SetUnsigned32(value, &s.counterScale) && s.counterScale != 0;
+        default:
+            return false;
     }
-    if (std::strcmp(name, "--frequency") == 0) {
-        return ToDouble(value, &s.frequency);
+}
+
+bool ApplyOption(Parse& parse, int id, const char* value, std::string* error) {
+    if (id == kSamples || id == kDuration || id == kOverwritten) {
+        return SetLength(parse, id, value, error);
     }
-    if (std::strcmp(name, "--start") == 0) {
-        return ParseIsoTime(value, &s.startTime);
+    if (!SetValue(parse.options, id, value)) {
+        *error = "bad value for " + OptionName(id) + ": '" + value + "'";
+        return false;
     }
-    if (std::strcmp(name, "--mode") == 0) {
-        return SetChoice(value, "linear", "ring", &s.ring);
+    return true;
+}
+
+int LongOptionsStartingWith(const std::string& prefix) {
+    int count = 0;
+    for (const option& o : kLongOptions) {
+        count += o.name != nullptr && std::strncmp(o.name, prefix.c_str(), prefix.size()) == 0;
     }
-    if (std::strcmp(name, "--pattern") == 0) {
-        const bool ok = SetChoice(value, "ramp", "sine", &second);
-        s.pattern = second ? SamplePattern::kSine : SamplePattern::kRamp;
-        return ok;
+    return count;
+}
+
+// What getopt_long stopped at: an option it does not know, or a value
+// missing or not taken (which some getopt_long report alike); `word` is the
+// argument it was reading.
+std::string Misuse(int id, const std::string& word) {
+    const option* known = FindOption(id);
+    if (known != nullptr) {
+        return "option " + OptionName(id) +
+               (known->has_arg == no_argument ? " takes no value" : " needs a value");
     }
-    if (std::strcmp(name, "--sector-size") == 0) {
-        return SetUnsigned32(value, &s.sectorSize);
+    if (id != 0) {
+        return std::string("unknown option '-") + static_cast<char>(id) + "'";
     }
-    if (std::strcmp(name, "--sectors") == 0) {
-        return SetUnsigned32(value, &s.sectorCount);
-    }
-    if (std::strcmp(name, "--scale") == 0) {
-        return SetUnsigned32(value, &s.counterScale) && s.counterScale != 0;
-    }
-    const Length lengths[] = {Length::kSamples, Length::kDuration, Length::kOverwritten};
-    const char* lengthNames[] = {"--samples", "--duration", "--overwritten"};
-    for (int i = 0; i < 3; ++i) {
-        if (std::strcmp(name, lengthNames[i]) == 0) {
-            return SetLength(parse, lengths[i], value);
-        }
-    }
-    return false;
+    const std::string typed = word.substr(0, word.find('='));
+    const bool ambiguous = typed.size() > 2 && LongOptionsStartingWith(typed.substr(2)) > 1;
+    return (ambiguous ? "ambiguous option '" : "unknown option '") + typed + "'";
 }
 
 // The stream's length in values from whichever option gave it.
 bool ResolveLength(const Parse& parse, std::string* error) {
     GeneratorSettings& s = parse.options->settings;
-    if (parse.length == Length::kSamples) {
+    if (parse.length == kSamples) {
         s.streamValues = parse.count;
         return true;
     }
-    if (parse.length == Length::kOverwritten) {
-        const uint64_t perSector = s.sectorSize >= 16 ? (s.sectorSize - 16) / 4 : 0;
-        s.streamValues = uint64_t{s.sectorCount} * perSector + parse.count;
-        if (!s.ring || s.sectorCount == 0 || parse.count > (uint64_t{1} << 62)) {
+    if (parse.length == kOverwritten) {
+        if (!s.ring || s.sectorCount == 0 || !IsValidSectorSize(s.sectorSize) ||
+            parse.count > (uint64_t{1} << 62)) {
             *error = "--overwritten needs --mode ring and --sectors";
             return false;
         }
+        s.streamValues = uint64_t{s.sectorCount} * SamplesPerSector(s.sectorSize) + parse.count;
         return true;
     }
     const double frames = std::round(parse.duration * s.frequency);
@@ -149,32 +240,53 @@ bool ResolveLength(const Parse& parse, std::string* error) {
     return true;
 }
 
+bool TakeOutput(Options* options, int argc, char** argv, std::string* error) {
+    if (optind >= argc) {
+        *error = "no output file";
+        return false;
+    }
+    if (optind + 1 < argc) {
+        *error = std::string("more than one output file: '") + argv[optind] + "' and '" +
+                 argv[optind + 1] + "'";
+        return false;
+    }
+    options->outputPath = argv[optind];
+    return true;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     Parse parse{options};
     options->settings.startTime = 0;
     ParseIsoTime("2024-01-01T00:00:00Z", &options->settings.startTime);
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+    optind = 0;  // from the start, whatever an earlier parse left
+    opterr = 0;  // the messages are ours
+    for (;;) {
+        const int id = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+        if (id == -1) {
+            break;
+        }
+        if (id == kHelp) {
             options->help = true;
             return true;
         }
-        if (std::strncmp(arg, "--", 2) != 0) {
-            if (!options->outputPath.empty()) {
-                *error = "more than one output file";
-                return false;
-            }
-            options->outputPath = arg;
-        } else if (i + 1 >= argc || !ApplyOption(parse, arg, argv[++i])) {
-            *error = std::string("bad option or value: ") + arg;
+        if (id == '?' || id == ':') {
+            *error = Misuse(optopt, argv[optind - 1]);
+            return false;
+        }
+        if (!ApplyOption(parse, id, optarg, error)) {
             return false;
         }
     }
-    if (options->outputPath.empty()) {
-        *error = "no output file";
+    if (!TakeOutput(options, argc, argv, error) || !ResolveLength(parse, error)) {
         return false;
     }
-    return ResolveLength(parse, error);
+    RecordingPlan plan;
+    const char* invalid = nullptr;
+    if (!PlanRecording(options->settings, &plan, &invalid)) {
+        *error = invalid;
+        return false;
+    }
+    return true;
 }

@@ -1,10 +1,12 @@
 #include <cmath>
 
 #include "generator_settings.h"
+#include "recording_format.h"
 
 namespace {
 
-constexpr uint32_t kSectorRecordBytes = 16;
+static_assert(kMinSectorBytes == 32 && kMaxSectorBytes == 1048576 && kSampleBytes == 4,
+              "the messages name the sector sizes of the format");
 
 const char* CheckFormat(const GeneratorSettings& settings) {
     if (settings.channelCount < 1) {
@@ -13,10 +15,10 @@ const char* CheckFormat(const GeneratorSettings& settings) {
     if (!std::isfinite(settings.frequency) || !(settings.frequency > 0)) {
         return "the frequency must be a finite number above 0";
     }
-    if (settings.sectorSize % 4 != 0 || settings.sectorSize < 32 || settings.sectorSize > 1048576) {
+    if (!IsValidSectorSize(settings.sectorSize)) {
         return "the sector size must be a multiple of 4 from 32 to 1048576";
     }
-    if (settings.startTime >= (uint64_t{1} << 63)) {
+    if (settings.startTime >= kStartTimeLimit) {
         return "the start time is out of range";
     }
     return nullptr;
@@ -63,7 +65,7 @@ bool PlanRecording(const GeneratorSettings& settings, RecordingPlan* plan, const
     if (*error != nullptr) {
         return false;
     }
-    plan->valuesPerSector = (settings.sectorSize - kSectorRecordBytes) / 4;
+    plan->valuesPerSector = SamplesPerSector(settings.sectorSize);
     plan->counterScale = settings.counterScale != 0 ? settings.counterScale : plan->valuesPerSector;
     if (plan->counterScale > plan->valuesPerSector) {
         // Neighbouring sectors would get equal counters and look unwritten.

@@ -5,33 +5,28 @@
 #include <memory>
 #include <vector>
 
+#include "recording_format.h"
 #include "sample_pattern.h"
 
 namespace {
 
-constexpr size_t kHeaderBytes = 512;
 constexpr size_t kBlockBytes = size_t{4} << 20;
-
-void Put(uint8_t* at, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
 
 std::vector<uint8_t> HeaderBytes(const GeneratorSettings& settings, const RecordingPlan& plan) {
     std::vector<uint8_t> header(kHeaderBytes, 0);
-    std::memcpy(header.data(), "ZRLSDREC", 8);
-    Put(&header[8], 1, 4);
-    Put(&header[12], settings.sectorSize, 4);
-    Put(&header[16], plan.sectorCount, 4);
-    Put(&header[20], plan.counterScale, 4);
-    Put(&header[24], static_cast<uint32_t>(settings.channelCount), 4);
-    Put(&header[28], settings.ring ? 1 : 0, 4);
+    std::memcpy(header.data(), kRecordingMagic, sizeof kRecordingMagic);
+    StoreLittleEndian(&header[kVersionOffset], kFormatVersion, 4);
+    StoreLittleEndian(&header[kSectorSizeOffset], settings.sectorSize, 4);
+    StoreLittleEndian(&header[kSectorCountOffset], plan.sectorCount, 4);
+    StoreLittleEndian(&header[kCounterScaleOffset], plan.counterScale, 4);
+    StoreLittleEndian(&header[kChannelCountOffset], static_cast<uint32_t>(settings.channelCount),
+                      4);
+    StoreLittleEndian(&header[kCycleModeOffset], settings.ring ? 1 : 0, 4);
     uint64_t frequencyBits = 0;
     std::memcpy(&frequencyBits, &settings.frequency, sizeof frequencyBits);
-    Put(&header[32], frequencyBits, 8);
-    Put(&header[40], static_cast<uint64_t>(plan.sampleCount), 8);
-    Put(&header[48], settings.startTime, 8);
+    StoreLittleEndian(&header[kFrequencyOffset], frequencyBits, 8);
+    StoreLittleEndian(&header[kSampleCountOffset], static_cast<uint64_t>(plan.sampleCount), 8);
+    StoreLittleEndian(&header[kStartTimeOffset], settings.startTime, 8);
     return header;
 }
 
@@ -44,13 +39,13 @@ void FillSlot(const GeneratorSettings& settings, const RecordingPlan& plan, uint
         return;
     }
     const uint64_t first = static_cast<uint64_t>(sector) * plan.valuesPerSector;
-    Put(at, first / plan.counterScale, 8);
-    Put(at + 8, (first + plan.valuesPerSector) / plan.counterScale, 8);
-    uint8_t* value = at + 16;
+    StoreLittleEndian(at, first / plan.counterScale, 8);
+    StoreLittleEndian(at + kCounter1Offset, (first + plan.valuesPerSector) / plan.counterScale, 8);
+    uint8_t* value = at + kSectorRecordBytes;
     for (uint64_t position = first;
          position < first + plan.valuesPerSector && position < settings.streamValues; ++position) {
-        Put(value, static_cast<uint32_t>(PatternValue(settings, position)), 4);
-        value += 4;
+        StoreLittleEndian(value, static_cast<uint32_t>(PatternValue(settings, position)), 4);
+        value += kSampleBytes;
     }
 }
 

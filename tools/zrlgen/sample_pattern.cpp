@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr double kSineAmplitude = 1000000.0;
 constexpr double kTwoPi = 6.283185307179586;
 
 int32_t SineValue(const GeneratorSettings& settings, uint64_t position) {
