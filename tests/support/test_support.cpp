@@ -1,4 +1,6 @@
-// The parts of the test support that the standard library gives every platform.
+// The parts of the test support that the standard library gives every
+// platform. Paths are the platform's narrow strings, UTF-8 on Windows, as
+// std::filesystem takes them.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -61,14 +63,14 @@ std::string TempDir::File(const std::string& name) const {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fs::path(path), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
