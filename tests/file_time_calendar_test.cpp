@@ -34,7 +34,8 @@ TEST(FileTimeCalendar, KnownDaysBothWays) {
 }
 
 TEST(FileTimeCalendar, EveryDayOfFourCenturiesRoundTrips) {
-    for (int64_t days = -146097; days < 2 * 146097; ++days) {
+    constexpr int64_t kDaysOf400Years = 146097;
+    for (int64_t days = -kDaysOf400Years; days < 2 * kDaysOf400Years; ++days) {
         const CivilDate date = DateOfDaysSince1601(days);
         ASSERT_EQ(DaysSince1601(date.year, date.month, date.day), days);
         ASSERT_GE(date.day, 1U);
