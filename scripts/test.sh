@@ -75,7 +75,7 @@ start_suite() {
     (
         set -e
         SECONDS=0
-        trap 'echo "$SECONDS" >"$logs/$id.seconds"' EXIT
+        trap 'echo "$SECONDS s, CPU $(times | tail -n 1 | tr " " +)" >"$logs/$id.time"' EXIT
         "$@"
     ) >"$logs/$id.log" 2>&1 </dev/null &
     ids+=("$id")
@@ -106,9 +106,9 @@ for _ in "${pids[@]}"; do
     echo "== $title"
     cat "$logs/$id.log"
     if [ "$status" = 0 ]; then
-        echo "== $title: passed in $(cat "$logs/$id.seconds") s"
+        echo "== $title: passed in $(cat "$logs/$id.time")"
     else
-        echo "== $title: FAILED (status $status) after $(cat "$logs/$id.seconds") s"
+        echo "== $title: FAILED (status $status) after $(cat "$logs/$id.time")"
         failed+=("$title")
     fi
 done
