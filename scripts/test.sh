@@ -75,7 +75,7 @@ start_suite() {
     (
         set -e
         SECONDS=0
-        trap 'echo "$SECONDS s, CPU $(times | tail -n 1 | tr " " +)" >"$logs/$id.time"' EXIT
+        trap 'echo "$SECONDS" >"$logs/$id.seconds"; times >"$logs/$id.times"' EXIT
         "$@"
     ) >"$logs/$id.log" 2>&1 </dev/null &
     ids+=("$id")
@@ -95,6 +95,11 @@ if [ "$native_only" = 0 ]; then
     start_suite windows "windows build, tests under Wine" windows_suite
 fi
 
+# Wall time, then the CPU time of everything the suite ran (user, system).
+took() {
+    echo "$(cat "$logs/$1.seconds") s, CPU $(tail -n 1 "$logs/$1.times")"
+}
+
 # Each suite's log as it ends.
 failed=()
 for _ in "${pids[@]}"; do
@@ -106,9 +111,9 @@ for _ in "${pids[@]}"; do
     echo "== $title"
     cat "$logs/$id.log"
     if [ "$status" = 0 ]; then
-        echo "== $title: passed in $(cat "$logs/$id.time")"
+        echo "== $title: passed in $(took "$id")"
     else
-        echo "== $title: FAILED (status $status) after $(cat "$logs/$id.time")"
+        echo "== $title: FAILED (status $status) after $(took "$id")"
         failed+=("$title")
     fi
 done
