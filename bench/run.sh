@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times zrl2volt against a plain copy of the same recording with the same
-# 32 KiB writes (dd bs=32k), on recordings of 64 MiB and 1 GiB, then runs the
-# driver's microbenchmarks.
-#   bash bench/run.sh           the full table, a few minutes
+# 32 KiB writes (dd bs=32k), on recordings of 64 MiB and 1 GiB, warm in the
+# page cache and cold, and once with a registry file of 100 MiB, then runs
+# the driver's microbenchmarks.
+#   bash bench/run.sh           the full table with its goals, a few minutes
 #   bash bench/run.sh --quick   small recordings, one round: that it all still runs
 # Each round runs the tool, dd, and dd with its writes after a header like
 # the tool's. ROUNDS=N sets the rounds per 1 GiB recording (default 7; the
@@ -28,18 +29,16 @@ zrlgen="$PWD/$build/tools/zrlgen"
 timed_run="$PWD/$build/bench/timed_run"
 runs="$PWD/$build/runs"
 mkdir -p "$runs"
-trap 'rm -f "$runs"/*.zrl "$runs"/*.out' EXIT
+trap 'rm -f "$runs"/*.zrl "$runs"/*.out "$runs"/*.reg' EXIT
 
-driver="$PWD/$build/drivers/qv918e/QV918E.so"
-printf 'Windows Registry Editor Version 5.00\r\n\r\n%s\r\n"path"="%s"\r\n' \
-    '[HKEY_LOCAL_MACHINE\SOFTWARE\Tarvenic\Drivers\1.0\QV918E]' "$driver" >"$runs/registry.reg"
-export ZRL2VOLT_REGISTRY="$runs/registry.reg"
+# Written by the build, naming its driver.
+export ZRL2VOLT_REGISTRY="$PWD/$build/drivers/qv918e/registry.reg"
 
 if [ "$quick" = 1 ]; then
-    sizes=(1 16)  # MiB
+    small=1 large=16 registry_mib=1  # MiB
     rounds=1
 else
-    sizes=(64 1024)
+    small=64 large=1024 registry_mib=100
     rounds=${ROUNDS:-7}
 fi
 
@@ -59,14 +58,33 @@ generate() {
     fi
 }
 
+# A registry export of about MIB MiB: the build's, with other keys before
+# its QV918E key, as in an export of a whole machine.
+generate_registry() {
+    local mib=$1 file=$2
+    {
+        head -n 2 "$ZRL2VOLT_REGISTRY"
+        awk -v bytes=$((mib * 1048576)) 'BEGIN {
+            for (key = 0; written < bytes; ++key) {
+                line = sprintf("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\\Key%07d]\r\n" \
+                    "\"name\"=\"value of key %d\"\r\n\"size\"=dword:%08x\r\n\r\n", key, key, key)
+                printf "%s", line
+                written += length(line)
+            }
+        }'
+        tail -n +3 "$ZRL2VOLT_REGISTRY"
+    } >"$file"
+}
+
 # Each timing starts with no output file and nothing left to write back, so
-# that one run's write-back does not land in the next one's time.
+# that one run's write-back does not land in the next one's time; in a cold
+# case the recording leaves the page cache too.
 timed() {
     local log=$1
     shift
     rm -f "$runs/copy.out"
     sync -f "$runs"
-    "$timed_run" "$log" "$@"
+    "$timed_run" ${evict:+--evict "$evict"} "$log" "$@"
 }
 
 run_tool() {
@@ -92,12 +110,21 @@ run_dd_after_header() {
 }
 
 # One line per round: case, size in MiB, tool seconds, tool peak KiB, dd
-# seconds, seconds of dd after a header.
+# seconds, seconds of dd after a header, and the case's goals, which
+# bench/table.awk checks on its largest size:
+#   ratio=R    median tool/dd+116 at most R
+#   growth=G   the tool's time from the smallest size to the largest at most
+#              G times dd+116's in the same run
+#   peak=K     peak RSS at most K KiB
+#   spread=K   peak RSS of the sizes within K KiB of each other
 results="$runs/results.txt"
 : >"$results"
+evict=""
+
+# measure LABEL MODE SECTOR_BYTES warm|cold "SIZE_MIB..." "GOAL..."
 measure() {
-    local label=$1 mode=$2 sector=$3
-    for mib in "${sizes[@]}"; do
+    local label=$1 mode=$2 sector=$3 cache=$4 sizes=$5 goals=$6
+    for mib in $sizes; do
         local recording="$runs/$mode-$sector-$mib.zrl"
         generate "$mode" "$sector" "$mib" "$recording"
         local n=$rounds
@@ -105,26 +132,40 @@ measure() {
         # machine's own jitter weighs most, and the 1 GiB run is measured
         # against it: more rounds steady its median, at little cost.
         [ "$quick" = 1 ] || [ "$mib" -ge 1024 ] || n=$((rounds * 2 + 1))
-        echo "== $label, $mib MiB: warm-up, then $n rounds"
-        run_tool "$recording" >/dev/null
-        run_dd "$recording" >/dev/null
-        run_dd_after_header "$recording" >/dev/null
+        if [ "$cache" = cold ]; then
+            echo "== $label, $mib MiB: $n rounds"
+            evict=$recording
+        else
+            echo "== $label, $mib MiB: warm-up, then $n rounds"
+            run_tool "$recording" >/dev/null
+            run_dd "$recording" >/dev/null
+            run_dd_after_header "$recording" >/dev/null
+        fi
         for ((round = 0; round < n; ++round)); do
             local tool_run dd_run offset_run
             tool_run=$(run_tool "$recording")
             dd_run=$(run_dd "$recording")
             offset_run=$(run_dd_after_header "$recording")
-            echo "$label|$mib|${tool_run% *}|${tool_run#* }|${dd_run% *}|${offset_run% *}" \
+            echo "$label|$mib|${tool_run% *}|${tool_run#* }|${dd_run% *}|${offset_run% *}|$goals" \
                 >>"$results"
         done
+        evict=""
         rm -f "$recording" "$runs/copy.out"
     done
 }
 
-measure "linear, 512 B sectors" linear 512
-measure "linear, 64 KiB sectors" linear 65536
-measure "ring, 512 B sectors" ring 512
-measure "ring, 64 KiB sectors" ring 65536
+memory="peak=8192 spread=1024"
+measure "linear, 512 B sectors" linear 512 warm "$small $large" "ratio=1.05 growth=1.10 $memory"
+measure "linear, 64 KiB sectors" linear 65536 warm "$small $large" "ratio=1.05 growth=1.10 $memory"
+measure "ring, 512 B sectors" ring 512 warm "$small $large" "ratio=1.40 growth=1.10 $memory"
+measure "ring, 64 KiB sectors" ring 65536 warm "$small $large" "ratio=1.05 growth=1.10 $memory"
+measure "linear, 512 B sectors, cold" linear 512 cold "$large" "ratio=1.05 peak=8192"
+measure "ring, 512 B sectors, cold" ring 512 cold "$large" "ratio=1.30 peak=8192"
+# The registry file is read for one key: its size must not show in memory.
+generate_registry "$registry_mib" "$runs/big.reg"
+ZRL2VOLT_REGISTRY="$runs/big.reg" measure "registry file of $registry_mib MiB" \
+    linear 512 warm "$small" "peak=16384"
+rm -f "$runs/big.reg"
 
 echo
 echo "== zrl2volt against dd bs=32k and dd after a header: median wall times, the tool's"

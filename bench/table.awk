@@ -1,7 +1,7 @@
 # The benchmark's table, from lines "case|MiB|tool s|tool peak KiB|dd s|
-# dd after a header s", one per round, each case with a small and a large
-# size in that order. With -v goals=1 it also checks the goals on the runs
-# of 64 MiB and 1 GiB.
+# dd after a header s|goals", one per round, each case's sizes from small to
+# large. With -v goals=1 it also checks each case's goals (see bench/run.sh)
+# on its largest size.
 
 function median(values, n,    sorted, i, j, v) {
     for (i = 1; i <= n; ++i) {
@@ -33,19 +33,57 @@ function summarize(key, column, name, over,    n, i, v, lo, hi) {
 }
 
 function verdict(ok) {
+    if (!ok) {
+        ++missed
+    }
+    ++checked
     return ok ? "met" : "NOT met"
+}
+
+# The goals of case `name` against its smallest size `small` and its largest
+# `large`.
+function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peakMax, diff) {
+    n = split(goalsOf[name], goal, " ")
+    for (i = 1; i <= n; ++i) {
+        limit = substr(goal[i], index(goal[i], "=") + 1)
+        if (goal[i] ~ /^ratio=/) {
+            ratio = stat[large, "offsetRatio", "median"]
+            printf "  %-28s tool/dd+116 %.2f <= %.2f: %s (tool/dd %.2f)\n", name, ratio, limit,
+                verdict(ratio <= limit), stat[large, "ratio", "median"]
+        } else if (goal[i] ~ /^growth=/) {
+            tool = stat[large, "tool", "median"] / stat[small, "tool", "median"]
+            copy = stat[large, "offset", "median"] / stat[small, "offset", "median"]
+            printf "  %-28s %s takes %.1f x %s, dd+116 %.1f x; %.2f <= %.2f: %s\n", name,
+                size_name(sizeOf[large]), tool, size_name(sizeOf[small]), copy, tool / copy,
+                limit, verdict(tool / copy <= limit)
+        } else if (goal[i] ~ /^peak=/) {
+            peakMax = peak[small] > peak[large] ? peak[small] : peak[large]
+            printf "  %-28s peak RSS %.1f MiB <= %.0f MiB: %s\n", name, peakMax / 1024,
+                limit / 1024, verdict(peakMax <= limit)
+        } else if (goal[i] ~ /^spread=/) {
+            diff = peak[large] - peak[small]
+            printf "  %-28s peak RSS %+d KiB from %s to %s, within %d: %s\n", name, diff,
+                size_name(sizeOf[small]), size_name(sizeOf[large]), limit,
+                verdict(diff <= limit && -diff <= limit)
+        } else {
+            printf "  %-28s unknown goal %s\n", name, goal[i]
+            verdict(0)
+        }
+    }
 }
 
 {
     key = $1 SUBSEP $2
     if (!(key in count)) {
         keys[++groups] = key
-        if (!($1 in first)) {
-            first[$1] = $2
-        } else {
-            second[$1] = $2
+        sizeOf[key] = $2
+        if (!($1 in smallest)) {
+            names[++cases] = $1
+            smallest[$1] = key
         }
+        largest[$1] = key
     }
+    goalsOf[$1] = $7
     n = ++count[key]
     for (c = 3; c <= 6; ++c) {
         row[key, n, c] = $c
@@ -56,9 +94,9 @@ function verdict(ok) {
 }
 
 END {
-    printf "%-23s %6s %3s %6s %6s %6s | %-17s | %-17s | %8s %7s %8s\n", "", "", "", "tool",
+    printf "%-28s %6s %3s %6s %6s %6s | %-17s | %-17s | %8s %7s %8s\n", "", "", "", "tool",
         "dd", "dd+116", "tool/dd", "tool/dd+116", "tool", "time", "RSS"
-    printf "%-23s %6s %3s %6s %6s %6s | %5s %5s %5s | %5s %5s %5s | %8s %7s %8s\n",
+    printf "%-28s %6s %3s %6s %6s %6s | %5s %5s %5s | %5s %5s %5s | %8s %7s %8s\n",
         "recording", "size", "n", "s", "s", "s", "med", "min", "max", "med", "min", "max",
         "peak RSS", "x small", "diff"
     for (g = 1; g <= groups; ++g) {
@@ -71,15 +109,12 @@ END {
         summarize(key, 6, "offsetRatio", 1)
         growth = ""
         diff = ""
-        if (second[part[1]] == part[2]) {
-            small = part[1] SUBSEP first[part[1]]
-            timeGrowth[part[1]] = stat[key, "tool", "median"] / stat[small, "tool", "median"]
-            copyGrowth[part[1]] = stat[key, "offset", "median"] / stat[small, "offset", "median"]
-            peakDiff[part[1]] = peak[key] - peak[small]
-            growth = sprintf("%.1f", timeGrowth[part[1]])
-            diff = sprintf("%+d KiB", peakDiff[part[1]])
+        small = smallest[part[1]]
+        if (key != small) {
+            growth = sprintf("%.1f", stat[key, "tool", "median"] / stat[small, "tool", "median"])
+            diff = sprintf("%+d KiB", peak[key] - peak[small])
         }
-        printf "%-23s %6s %3d %6.3f %6.3f %6.3f | %5.2f %5.2f %5.2f | %5.2f %5.2f %5.2f |" \
+        printf "%-28s %6s %3d %6.3f %6.3f %6.3f | %5.2f %5.2f %5.2f | %5.2f %5.2f %5.2f |" \
             " %4.1f MiB %7s %8s\n", part[1], size_name(part[2]), count[key],
             stat[key, "tool", "median"], stat[key, "dd", "median"], stat[key, "offset", "median"],
             stat[key, "ratio", "median"], stat[key, "ratio", "min"], stat[key, "ratio", "max"],
@@ -90,26 +125,11 @@ END {
         exit
     }
     print ""
-    print "goals, on medians of the 1 GiB runs; the limit is the copy with the tool's writes,"
-    print "dd+116 (tool/dd in brackets: its writes are aligned, which the format's are not):"
-    for (g = 1; g <= groups; ++g) {
-        split(keys[g], part, SUBSEP)
-        name = part[1]
-        if (second[name] != part[2]) {
-            continue
-        }
-        large = keys[g]
-        limit = name ~ /^linear/ ? 1.10 : name ~ /^ring, 512 B/ ? 1.25 : 0
-        if (limit) {
-            ratio = stat[large, "offsetRatio", "median"]
-            printf "  %-23s tool/dd+116 %.2f <= %.2f: %s (tool/dd %.2f)\n", name, ratio, limit,
-                verdict(ratio <= limit), stat[large, "ratio", "median"]
-        }
-        printf "  %-23s 1 GiB takes %.1f x 64 MiB, 14 to 18: %s (dd+116 %.1f x)\n", name,
-            timeGrowth[name], verdict(timeGrowth[name] >= 14 && timeGrowth[name] <= 18),
-            copyGrowth[name]
-        printf "  %-23s peak RSS %.1f MiB <= 8, %+d KiB from 64 MiB, within 1024: %s\n", name,
-            peak[large] / 1024, peakDiff[name],
-            verdict(peak[large] <= 8192 && peakDiff[name] <= 1024 && peakDiff[name] >= -1024)
+    print "goals, on medians of each case's largest runs; the limit is the copy with the"
+    print "tool's writes, dd+116 (tool/dd in brackets: its writes are aligned, which the"
+    print "format's are not):"
+    for (c = 1; c <= cases; ++c) {
+        check(names[c], smallest[names[c]], largest[names[c]])
     }
+    printf "%d of %d goals met\n", checked - missed, checked
 }

@@ -23,14 +23,11 @@ build/native/tools/zrlgen --channels 4 --frequency 1000 --start 2024-05-17T08:30
     --duration 300 --mode ring --sectors 600 --sector-size 4096 --pattern sine \
     "$demo/recording.zrl"
 
-# The registry file that stands in for the Windows registry on this system.
-driver="$PWD/build/native/drivers/qv918e/QV918E.so"
-escaped=${driver//\\/\\\\}
-escaped=${escaped//\"/\\\"}
-printf 'Windows Registry Editor Version 5.00\r\n\r\n%s\r\n"path"="%s"\r\n' \
-    '[HKEY_LOCAL_MACHINE\SOFTWARE\Tarvenic\Drivers\1.0\QV918E]' "$escaped" >"$demo/registry.reg"
+# The registry file that stands in for the Windows registry on this system,
+# written by the build to name its driver.
+registry="$PWD/build/native/drivers/qv918e/registry.reg"
 
 echo "== converting: cd build/demo && zrl2volt recording.zrl"
-(cd "$demo" && ZRL2VOLT_REGISTRY="$demo/registry.reg" ../native/src/zrl2volt recording.zrl)
+(cd "$demo" && ZRL2VOLT_REGISTRY="$registry" ../native/src/zrl2volt recording.zrl)
 echo
 echo "== the ZRLVolt file: $demo/Dat.ZRL ($(wc -c <"$demo/Dat.ZRL") bytes)"

@@ -1,6 +1,6 @@
 # Converts a generated ring recording, wrapped several times, under valgrind:
 # any invalid access, use of an unset value or leak fails the test.
-#   cmake -DVALGRIND=... -DTOOL=... -DZRLGEN=... -DDRIVER=... -DWORK_DIR=... -P valgrind_conversion.cmake
+#   cmake -DVALGRIND=... -DTOOL=... -DZRLGEN=... -DREGISTRY=... -DWORK_DIR=... -P valgrind_conversion.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(
@@ -10,9 +10,7 @@ execute_process(
 if(NOT generated EQUAL 0)
   message(FATAL_ERROR "zrlgen failed: ${generated}")
 endif()
-file(WRITE ${WORK_DIR}/registry.reg
-  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\n\"path\"=\"${DRIVER}\"\n")
-set(ENV{ZRL2VOLT_REGISTRY} ${WORK_DIR}/registry.reg)
+set(ENV{ZRL2VOLT_REGISTRY} ${REGISTRY})
 execute_process(
   COMMAND ${VALGRIND} --error-exitcode=1 --leak-check=full --quiet
           ${TOOL} ${WORK_DIR}/ring.zrl ${WORK_DIR}/out.zrl

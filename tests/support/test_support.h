@@ -87,6 +87,9 @@ bool SetPermissions(const std::string& path, unsigned mode);  // POSIX mode bits
 // Points the registry at an export file of these bytes, where the registry is one.
 bool UseRegistryFile(const std::string& bytes, const TempDir& scratch);
 
+// Whether files carry POSIX mode bits; on Windows a mode is no more than a
+// read-only flag, and SetPermissions fails there rather than pretend.
+bool HasPosixModes();
 // Whether file permissions bind this process (not so for root on POSIX).
 bool PermissionsApply();
 

@@ -1,4 +1,5 @@
-#include <dirent.h>
+// What differs on POSIX: processes, file times, the registry as an export
+// file, loaded libraries and the devices and file kinds only POSIX has.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -6,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -15,51 +15,12 @@
 
 namespace {
 
-void RemoveTree(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) {
-        return;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        chmod(path.c_str(), 0700);  // a test may have made it read-only
-        for (const std::string& name : ListDirectory(path)) {
-            RemoveTree(path + "/" + name);
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
 uint64_t ToFileTime(const timespec& time) {
     const int64_t ticks = static_cast<int64_t>(time.tv_sec) * 10000000 + time.tv_nsec / 100;
     return static_cast<uint64_t>(ticks + 116444736000000000LL);
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zrl2volt-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary directory");
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    RemoveTree(path_);
-}
-
-std::string TempDir::File(const std::string& name) const {
-    return path_ + "/" + name;
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
 
 namespace {
 
@@ -181,32 +142,6 @@ bool IsLibraryLoaded(const std::string& path) {
     return true;
 }
 
-std::string CurrentDirectory() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
-}
-
-void ChangeDirectory(const std::string& path) {
-    if (chdir(path.c_str()) != 0) {
-        throw std::runtime_error("cannot change to " + path);
-    }
-}
-
-void CopyFileTo(const std::string& from, const std::string& to) {
-    WriteFileBytes(to, ReadFileBytes(from));
-    chmod(to.c_str(), 0755);
-}
-
-void MakeDirectory(const std::string& path) {
-    mkdir(path.c_str(), 0755);
-}
-
-void MakeHardLink(const std::string& target, const std::string& link) {
-    if (::link(target.c_str(), link.c_str()) != 0) {
-        throw std::runtime_error("cannot link " + link + " to " + target);
-    }
-}
-
 void UnregisterDriver() {
     // An empty registry, not the system's: tests never depend on the machine's.
     SetEnvironment("ZRL2VOLT_REGISTRY", "/nonexistent/zrl2volt-registry.reg");
@@ -228,25 +163,6 @@ std::string AsConsoleOutput(const std::string& text) {
     return text;
 }
 
-std::vector<std::string> ListDirectory(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool MakeSymbolicLink(const std::string& target, const std::string& link) {
-    return symlink(target.c_str(), link.c_str()) == 0;
-}
-
 bool MakeFifo(const std::string& path) {
     return mkfifo(path.c_str(), 0644) == 0;
 }
@@ -258,14 +174,14 @@ void ReleasePipeReader(const std::string& path) {
     }
 }
 
-bool SetPermissions(const std::string& path, unsigned mode) {
-    return chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
-}
-
 bool UseRegistryFile(const std::string& bytes, const TempDir& scratch) {
     const std::string file = scratch.File("registry.reg");
     WriteFileBytes(file, bytes);
     SetEnvironment("ZRL2VOLT_REGISTRY", file.c_str());
+    return true;
+}
+
+bool HasPosixModes() {
     return true;
 }
 

@@ -1,8 +1,8 @@
+// What differs on Windows: quoting and processes, file times, the system's
+// registry, loaded modules, console line ends and Wine's view of paths.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <stdexcept>
 
 #include "test_support.h"
@@ -10,23 +10,6 @@
 namespace {
 
 constexpr char kDriversKey[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0";
-
-void RemoveTree(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return;
-    }
-    // A test may have made it read-only.
-    SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        DeleteFileA(path.c_str());
-        return;
-    }
-    for (const std::string& name : ListDirectory(path)) {
-        RemoveTree(path + "\\" + name);
-    }
-    RemoveDirectoryA(path.c_str());
-}
 
 uint64_t ToU64(const FILETIME& time) {
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -125,36 +108,6 @@ bool StartWithRetries(const std::vector<std::string>& args, const std::string& w
 
 }  // namespace
 
-TempDir::TempDir() {
-    static unsigned serial = 0;
-    char base[MAX_PATH + 1];
-    const DWORD length = GetTempPathA(sizeof base, base);
-    if (length == 0 || length > MAX_PATH) {
-        throw std::runtime_error("no temporary directory");
-    }
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::ostringstream name;
-        name << base << "zrl2volt-test-" << GetCurrentProcessId() << "-" << serial++;
-        if (CreateDirectoryA(name.str().c_str(), nullptr) != 0) {
-            path_ = name.str();
-            return;
-        }
-    }
-    throw std::runtime_error("cannot make a temporary directory");
-}
-
-TempDir::~TempDir() {
-    RemoveTree(path_);
-}
-
-std::string TempDir::File(const std::string& name) const {
-    return path_ + "\\" + name;
-}
-
-bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir) {
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -235,28 +188,6 @@ bool IsLibraryLoaded(const std::string& path) {
     return GetModuleHandleA(path.c_str()) != nullptr;
 }
 
-std::string CurrentDirectory() {
-    char buffer[MAX_PATH + 1];
-    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-    return length > 0 && length <= MAX_PATH ? std::string(buffer, length) : "";
-}
-
-void ChangeDirectory(const std::string& path) {
-    if (SetCurrentDirectoryA(path.c_str()) == 0) {
-        throw std::runtime_error("cannot change to " + path);
-    }
-}
-
-void CopyFileTo(const std::string& from, const std::string& to) {
-    if (CopyFileA(from.c_str(), to.c_str(), FALSE) == 0) {
-        throw std::runtime_error("cannot copy " + from + " to " + to);
-    }
-}
-
-void MakeDirectory(const std::string& path) {
-    CreateDirectoryA(path.c_str(), nullptr);
-}
-
 // Everything the tests may have put under the drivers' key, whatever its shape.
 void UnregisterDriver() {
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDriversKey);
@@ -266,12 +197,6 @@ void SetEnvironment(const char* name, const char* value) {
     // Both copies: the runtime's for getenv, the system's for children.
     SetEnvironmentVariableA(name, value);
     _putenv_s(name, value == nullptr ? "" : value);
-}
-
-void MakeHardLink(const std::string& target, const std::string& link) {
-    if (CreateHardLinkA(link.c_str(), target.c_str(), nullptr) == 0) {
-        throw std::runtime_error("cannot link " + link + " to " + target);
-    }
 }
 
 // Wine maps drive Z: to "/".
@@ -300,40 +225,18 @@ std::string AsConsoleOutput(const std::string& text) {
     return console;
 }
 
-std::vector<std::string> ListDirectory(const std::string& path) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    const HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = entry.cFileName;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        } while (FindNextFileA(find, &entry) != 0);
-        FindClose(find);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Symbolic links need a privilege that test runs do not have.
-bool MakeSymbolicLink(const std::string&, const std::string&) {
-    return false;
-}
-
 bool MakeFifo(const std::string&) {
     return false;
 }
 
 void ReleasePipeReader(const std::string&) {}
 
-bool SetPermissions(const std::string&, unsigned) {
+// The registry is the system's own here.
+bool UseRegistryFile(const std::string&, const TempDir&) {
     return false;
 }
 
-// The registry is the system's own here.
-bool UseRegistryFile(const std::string&, const TempDir&) {
+bool HasPosixModes() {
     return false;
 }
 
