@@ -102,12 +102,18 @@ took() {
 
 # Each suite's log as it ends.
 failed=()
-for _ in "${pids[@]}"; do
+running=("${pids[@]}")
+while [ ${#running[@]} -gt 0 ]; do
     status=0
-    wait -n -p ended "${pids[@]}" || status=$?
+    wait -n -p ended "${running[@]}" || status=$?
     for i in "${!pids[@]}"; do
         [ "${pids[$i]}" = "$ended" ] && id=${ids[$i]} title=${titles[$i]}
     done
+    still=()
+    for pid in "${running[@]}"; do
+        [ "$pid" = "$ended" ] || still+=("$pid")
+    done
+    running=("${still[@]}")
     echo "== $title"
     cat "$logs/$id.log"
     if [ "$status" = 0 ]; then

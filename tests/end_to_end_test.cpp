@@ -294,7 +294,7 @@ protected:
     }
 
     std::string Convert(const std::string& recording, const std::string& name) {
-        const std::string out = dir.File(name);
+        std::string out = dir.File(name);
         EXPECT_EQ(Run({recording, out}).exitCode, 0);
         return out;
     }

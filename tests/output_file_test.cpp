@@ -145,7 +145,7 @@ TEST_F(OutputFileTest, ReplacesOnlyAnEmptyFileOrAnEarlierOutput) {
         {"notes", "my notes\n", false},
         {"a recording", "ZRLSDREC" + std::string(600, '\0'), false},
         {"the name cut short", identName.substr(0, 23), false},
-        {"the name without its blanks", "ZAMTIKFFS\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", false},
+        {"the name without its blanks", "ZAMTIKFFS" + std::string(15, '\0'), false},
     };
     const FILETIME time = {0, 0};
     for (const Case& c : cases) {
