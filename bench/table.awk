@@ -45,7 +45,7 @@ function verdict(ok) {
 function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peakMax, diff) {
     n = split(goalsOf[name], goal, " ")
     for (i = 1; i <= n; ++i) {
-        limit = substr(goal[i], index(goal[i], "=") + 1)
+        limit = substr(goal[i], index(goal[i], "=") + 1) + 0  # a number, not text, to compare
         if (goal[i] ~ /^ratio=/) {
             ratio = stat[large, "offsetRatio", "median"]
             printf "  %-28s tool/dd+116 %.2f <= %.2f: %s (tool/dd %.2f)\n", name, ratio, limit,

@@ -12,11 +12,17 @@ bool IsAnyOf(OutputHandle file, const std::vector<const char*>& keep) {
 }
 
 // A regular file is replaced only when it is empty or a ZRLVolt file: a
-// mistyped output name must not cost the user another file.
-bool MayReplace(OutputHandle file) {
+// mistyped output name must not cost the user another file. An empty one is
+// not truncated: ext4 takes a truncation to zero for a file being replaced
+// and writes all of it out at its close, which would cost a new output the
+// time of its whole write-back.
+bool EmptyOrReplaced(OutputHandle file) {
     uint8_t start[kChunkNameSize];
     const int64_t got = ReadFileStart(file, start, sizeof start);
-    return got == 0 || (got > 0 && IsOutputFileStart(start, static_cast<size_t>(got)));
+    if (got == 0) {
+        return true;
+    }
+    return got > 0 && IsOutputFileStart(start, static_cast<size_t>(got)) && TruncateFile(file);
 }
 
 // Everything is checked on the open file, so that no other file can take
@@ -29,7 +35,7 @@ bool MayWrite(OutputHandle file, const std::vector<const char*>& keep) {
     if (!IsRegularFile(file)) {
         return true;
     }
-    return LockForThisRun(file) && MayReplace(file) && TruncateFile(file);
+    return LockForThisRun(file) && EmptyOrReplaced(file);
 }
 
 }  // namespace
