@@ -17,6 +17,9 @@ RecordingFile OpenRecordingFile(const char* path) {
         close(fd);
         return kNoRecordingFile;
     }
+    // Read from start to end, mostly: a hint about this file alone, so that
+    // the system reads a cold recording further ahead.
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
 }
 

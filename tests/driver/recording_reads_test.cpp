@@ -80,13 +80,18 @@ TEST_F(RecordingReadsTest, PiecesTakeTheBytesInTurn) {
 }
 
 TEST_F(RecordingReadsTest, SkippedBytesAreReadPast) {
-    Open(10000);
-    std::string a(10, '\0');
-    std::string b(10, '\0');
-    const FilePiece pieces[] = {{a.data(), a.size()}, {nullptr, 480}, {b.data(), b.size()}};
-    ASSERT_TRUE(ReadRecordingPieces(reader_, 7, pieces, 3));
-    EXPECT_EQ(a, contents_.substr(7, 10));
-    EXPECT_EQ(b, contents_.substr(497, 10));
+    Open(size_t{1} << 20);
+    for (const size_t skip : {size_t{480}, size_t{300000}}) {  // the second past any one buffer
+        SCOPED_TRACE(skip);
+        std::string a(10, '\0');
+        std::string b(10, '\0');
+        const FilePiece pieces[] = {{a.data(), a.size()}, {nullptr, skip}, {b.data(), b.size()}};
+        ASSERT_TRUE(ReadRecordingPieces(reader_, 7, pieces, 3));
+        EXPECT_EQ(a, contents_.substr(7, 10));
+        EXPECT_EQ(b, contents_.substr(17 + skip, 10));
+    }
+    const FilePiece pastTheEnd[] = {{nullptr, size_t{1} << 20}};
+    EXPECT_FALSE(ReadRecordingPieces(reader_, 7, pastTheEnd, 1));
 }
 
 TEST_F(RecordingReadsTest, PiecesPastTheEndAreAFailedRead) {
