@@ -107,7 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FUZZ_CHECK(device.closes == 1);
     FUZZ_CHECK((result == kCopyReadFailed) == device.failed);
     if (outputIsRecording) {
-        FUZZ_CHECK(result == kCopySaveFailed);
+        // Refused when it is opened; with no channels nothing is opened, and
+        // a read that fails first ends the copy.
+        FUZZ_CHECK(result == kCopySaveFailed ||
+                   (info.channelCount == 0 && result == kCopyReadFailed));
         FUZZ_CHECK(FileSize(output) == static_cast<off_t>(sizeof kUntouched));
     } else if (info.channelCount == 0) {
         FUZZ_CHECK(result == kCopySaveFailed || (result == kCopyDone && device.delivered == 0) ||
