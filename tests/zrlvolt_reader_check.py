@@ -27,9 +27,9 @@ def documented_reader(source_dir):
     with open(reader_path, encoding="utf-8") as reader:
         if shown is None or shown.group(1) != reader.read():
             fail("the format doc's first python block is not docs/examples/read_zrlvolt.py")
-    spec = importlib.util.spec_from_file_location("read_zrlvolt", reader_path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("read_zrlvolt", reader_path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.read_zrlvolt
 
 
