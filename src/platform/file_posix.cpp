@@ -7,29 +7,12 @@
 
 #include <cerrno>
 
-#include "file_time.h"
+#include "unix_time.h"
 
 namespace {
 
 int Descriptor(OutputHandle file) {
     return static_cast<int>(file);
-}
-
-// FILETIME to the Unix clock; times before 1970 come out negative, with the
-// nanoseconds still counted forward from the second.
-timespec ToTimespec(const FILETIME& time) {
-    const int64_t ticks = static_cast<int64_t>(FileTimeToU64(time) - kUnixEpochFileTime);
-    constexpr int64_t kTicksPerSecond = 10000000;
-    int64_t seconds = ticks / kTicksPerSecond;
-    int64_t rest = ticks % kTicksPerSecond;
-    if (rest < 0) {
-        rest += kTicksPerSecond;
-        --seconds;
-    }
-    timespec result{};
-    result.tv_sec = static_cast<time_t>(seconds);
-    result.tv_nsec = static_cast<long>(rest * 100);
-    return result;
 }
 
 bool IsFifoPath(const char* path) {
@@ -125,7 +108,7 @@ uint32_t WriteToFile(OutputHandle file, const void* data, uint32_t bytes) {
 
 void SetFileTimes(OutputHandle file, const FILETIME& time) {
     // A POSIX file keeps no creation time that could be set.
-    const timespec times[2] = {ToTimespec(time), ToTimespec(time)};
+    const timespec times[2] = {FileTimeToTimespec(time), FileTimeToTimespec(time)};
     futimens(Descriptor(file), times);
 }
 

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 
-#include "file_time.h"
+#include "file.h"
+#include "unix_time.h"
 
 namespace {
 
@@ -17,30 +18,12 @@ int OpenForProbe(const char* path) {
     return fd >= 0 || errno != EPERM ? fd : open(path, kFlags);
 }
 
-uint64_t ToFileTime(const timespec& time) {
-    const int64_t ticks = static_cast<int64_t>(time.tv_sec) * 10000000 + time.tv_nsec / 100;
-    const auto unixEpoch = static_cast<int64_t>(kUnixEpochFileTime);
-    return ticks < -unixEpoch ? ~uint64_t{0} : static_cast<uint64_t>(ticks + unixEpoch);
-}
-
+// The bytes the start of the file holds, up to `bytes` of them.
 bool ReadStart(int fd, uint32_t bytes, std::string* start) {
     start->assign(bytes, '\0');
-    size_t got = 0;
-    while (got < bytes) {
-        const ssize_t n = pread(fd, &(*start)[got], bytes - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    start->resize(got);
-    return true;
+    const int64_t got = ReadFileStart(fd, &(*start)[0], bytes);
+    start->resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return got >= 0;
 }
 
 }  // namespace
@@ -60,7 +43,7 @@ FileProbe ProbeFile(const char* path, uint32_t startBytes) {
         probe.status = FileProbe::kNotRegular;
     } else {
         probe.size = static_cast<uint64_t>(info.st_size);
-        probe.lastWrite = ToFileTime(info.st_mtim);
+        probe.lastWrite = TimespecToFileTime(info.st_mtim);
         probe.status =
             ReadStart(fd, startBytes, &probe.start) ? FileProbe::kRead : FileProbe::kUnreadable;
     }

@@ -2,27 +2,22 @@
 
 #include <windows.h>
 
-namespace {
+#include "file.h"
+#include "file_time.h"
 
-uint64_t ToU64(const FILETIME& time) {
-    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
+namespace {
 
 bool Missing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
            error == ERROR_INVALID_NAME;
 }
 
+// The bytes the start of the file holds, up to `bytes` of them.
 bool ReadStart(HANDLE file, uint32_t bytes, std::string* start) {
     start->assign(bytes, '\0');
-    OVERLAPPED at{};
-    DWORD got = 0;
-    if (bytes > 0 && ReadFile(file, &(*start)[0], bytes, &got, &at) == 0 &&
-        GetLastError() != ERROR_HANDLE_EOF) {
-        return false;
-    }
-    start->resize(got);
-    return true;
+    const int64_t got = ReadFileStart(reinterpret_cast<OutputHandle>(file), &(*start)[0], bytes);
+    start->resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return got >= 0;
 }
 
 void Examine(HANDLE file, uint32_t startBytes, FileProbe* probe) {
@@ -36,7 +31,7 @@ void Examine(HANDLE file, uint32_t startBytes, FileProbe* probe) {
         probe->status = FileProbe::kUnreadable;
     } else {
         probe->size = static_cast<uint64_t>(size.QuadPart);
-        probe->lastWrite = ToU64(lastWrite);
+        probe->lastWrite = FileTimeToU64(lastWrite);
         probe->status = FileProbe::kRead;
     }
 }
