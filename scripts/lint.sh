@@ -10,8 +10,8 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run -Werror "${sources[@]}"
 
 # Windows-only files do not compile here; the Windows build checks them.
-# One file to each clang-tidy, the largest first: a test file takes a
-# minute, and the run lasts as long as the one started last.
+# One file to each clang-tidy, the largest first: the longest take about
+# 20 s, and the run lasts as long as the one started last.
 mapfile -t units < <(git ls-files '*.cpp' | grep -v '_win32\.cpp$' | xargs ls -S)
 printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null
 echo "lint: clean"
