@@ -10,6 +10,8 @@
 constexpr uint64_t kTicksPerMillisecond = 10000;
 constexpr uint64_t kTicksPerSecond = 1000 * kTicksPerMillisecond;
 constexpr uint64_t kTicksPerDay = 86400 * kTicksPerSecond;
+// Signed, for times and offsets either side of a moment.
+constexpr auto kSignedTicksPerSecond = static_cast<int64_t>(kTicksPerSecond);
 
 struct CivilDate {
     int64_t year;

@@ -6,9 +6,6 @@
 
 namespace {
 
-// Signed, for times of day and offsets either side of UTC.
-constexpr auto kSignedTicksPerSecond = static_cast<int64_t>(kTicksPerSecond);
-
 // Reads exactly `digits` decimal digits.
 bool Number(const char*& at, int digits, int64_t* value) {
     *value = 0;

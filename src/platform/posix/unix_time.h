@@ -5,17 +5,16 @@
 #include <ctime>
 
 #include "file_time.h"
-
-constexpr int64_t kFileTimeTicksPerSecond = 10000000;
+#include "file_time_calendar.h"
 
 // Times before 1970 come out negative, with the nanoseconds still counted
 // forward from the second.
 inline timespec FileTimeToTimespec(const FILETIME& time) {
     const int64_t ticks = static_cast<int64_t>(FileTimeToU64(time) - kUnixEpochFileTime);
-    int64_t seconds = ticks / kFileTimeTicksPerSecond;
-    int64_t rest = ticks % kFileTimeTicksPerSecond;
+    int64_t seconds = ticks / kSignedTicksPerSecond;
+    int64_t rest = ticks % kSignedTicksPerSecond;
     if (rest < 0) {
-        rest += kFileTimeTicksPerSecond;
+        rest += kSignedTicksPerSecond;
         --seconds;
     }
     timespec result{};
@@ -27,7 +26,7 @@ inline timespec FileTimeToTimespec(const FILETIME& time) {
 // All ones for a time before 1601, which no FILETIME holds.
 inline uint64_t TimespecToFileTime(const timespec& time) {
     const int64_t ticks =
-        static_cast<int64_t>(time.tv_sec) * kFileTimeTicksPerSecond + time.tv_nsec / 100;
+        static_cast<int64_t>(time.tv_sec) * kSignedTicksPerSecond + time.tv_nsec / 100;
     const auto unixEpoch = static_cast<int64_t>(kUnixEpochFileTime);
     return ticks < -unixEpoch ? ~uint64_t{0} : static_cast<uint64_t>(ticks + unixEpoch);
 }
