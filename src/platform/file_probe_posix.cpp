@@ -18,14 +18,6 @@ int OpenForProbe(const char* path) {
     return fd >= 0 || errno != EPERM ? fd : open(path, kFlags);
 }
 
-// The bytes the start of the file holds, up to `bytes` of them.
-bool ReadStart(int fd, uint32_t bytes, std::string* start) {
-    start->assign(bytes, '\0');
-    const int64_t got = ReadFileStart(fd, &(*start)[0], bytes);
-    start->resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return got >= 0;
-}
-
 }  // namespace
 
 FileProbe ProbeFile(const char* path, uint32_t startBytes) {
@@ -45,7 +37,7 @@ FileProbe ProbeFile(const char* path, uint32_t startBytes) {
         probe.size = static_cast<uint64_t>(info.st_size);
         probe.lastWrite = TimespecToFileTime(info.st_mtim);
         probe.status =
-            ReadStart(fd, startBytes, &probe.start) ? FileProbe::kRead : FileProbe::kUnreadable;
+            ReadFileStart(fd, startBytes, &probe.start) ? FileProbe::kRead : FileProbe::kUnreadable;
     }
     close(fd);
     return probe;

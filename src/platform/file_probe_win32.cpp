@@ -12,14 +12,6 @@ bool Missing(DWORD error) {
            error == ERROR_INVALID_NAME;
 }
 
-// The bytes the start of the file holds, up to `bytes` of them.
-bool ReadStart(HANDLE file, uint32_t bytes, std::string* start) {
-    start->assign(bytes, '\0');
-    const int64_t got = ReadFileStart(reinterpret_cast<OutputHandle>(file), &(*start)[0], bytes);
-    start->resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return got >= 0;
-}
-
 void Examine(HANDLE file, uint32_t startBytes, FileProbe* probe) {
     LARGE_INTEGER size{};
     FILETIME lastWrite{};
@@ -27,7 +19,7 @@ void Examine(HANDLE file, uint32_t startBytes, FileProbe* probe) {
         probe->status = FileProbe::kNotRegular;
     } else if (GetFileSizeEx(file, &size) == 0 ||
                GetFileTime(file, nullptr, nullptr, &lastWrite) == 0 ||
-               !ReadStart(file, startBytes, &probe->start)) {
+               !ReadFileStart(reinterpret_cast<OutputHandle>(file), startBytes, &probe->start)) {
         probe->status = FileProbe::kUnreadable;
     } else {
         probe->size = static_cast<uint64_t>(size.QuadPart);
