@@ -215,6 +215,8 @@ TEST(ZrlgenOptions, EachMisuseIsNamedInOneLine) {
         {{"--frequency=fast", "x.zrl"}, "bad value for --frequency: 'fast'"},
         {{"--start", "2024-02-30", "x.zrl"}, "bad value for --start: '2024-02-30'"},
         {{"--scale", "0", "x.zrl"}, "bad value for --scale: '0'"},
+        {{"-d", "-1", "x.zrl"}, "bad value for --duration: '-1'"},
+        {{"--samples=1e3", "x.zrl"}, "bad value for --samples: '1e3'"},
         {{"--samples", "10", "--duration", "2", "x.zrl"},
          "--duration cannot be given with --samples"},
         {{"--overwritten=3", "-n", "2", "x.zrl"}, "--samples cannot be given with --overwritten"},

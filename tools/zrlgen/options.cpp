@@ -130,18 +130,11 @@ bool SetChoice(const char* text, const char* first, const char* second, bool* is
     return *isSecond || std::strcmp(text, first) == 0;
 }
 
-bool SetLength(Parse& parse, int id, const char* text, std::string* error) {
-    if (parse.length != 0 && parse.length != id) {
-        *error = OptionName(id) + " cannot be given with " + OptionName(parse.length);
-        return false;
-    }
+// False for a value the option does not take.
+bool SetLength(Parse& parse, int id, const char* text) {
     parse.length = id;
-    const bool ok = id == kDuration ? ToDouble(text, &parse.duration) && parse.duration >= 0
-                                    : ToUnsigned(text, UINT64_MAX, &parse.count);
-    if (!ok) {
-        *error = "bad value for " + OptionName(id) + ": '" + text + "'";
-    }
-    return ok;
+    return id == kDuration ? ToDouble(text, &parse.duration) && parse.duration >= 0
+                           : ToUnsigned(text, UINT64_MAX, &parse.count);
 }
 
 // False for a value the option does not take.
@@ -180,10 +173,12 @@ bool SetValue(Options* options, int id, const char* value) {
 }
 
 bool ApplyOption(Parse& parse, int id, const char* value, std::string* error) {
-    if (id == kSamples || id == kDuration || id == kOverwritten) {
-        return SetLength(parse, id, value, error);
+    const bool isLength = id == kSamples || id == kDuration || id == kOverwritten;
+    if (isLength && parse.length != 0 && parse.length != id) {
+        *error = OptionName(id) + " cannot be given with " + OptionName(parse.length);
+        return false;
     }
-    if (!SetValue(parse.options, id, value)) {
+    if (!(isLength ? SetLength(parse, id, value) : SetValue(parse.options, id, value))) {
         *error = "bad value for " + OptionName(id) + ": '" + value + "'";
         return false;
     }
