@@ -24,20 +24,13 @@ endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(library ${WORK_DIR}/QV918E.DLL)
-execute_process(COMMAND ${CLANG} --target=x86_64-pc-windows-msvc -std=c++20 -O2
+BuildStep("the driver did not compile"
+  ${CLANG} --target=x86_64-pc-windows-msvc -std=c++20 -O2
     -ffreestanding -fno-exceptions -fno-rtti -Wall -Wextra -Wpedantic -Werror
     -I${SOURCE_DIR}/tests/fixtures/freestanding -I${SOURCE_DIR}/src/driver
-    -c ${SOURCE_DIR}/tests/fixtures/msvc_driver_win32.cpp -o ${WORK_DIR}/driver.obj
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  Fail("the driver did not compile")
-endif()
-execute_process(COMMAND ${LLD_LINK} /dll /nodefaultlib /entry:_DllMainCRTStartup
-    /out:${library} ${WORK_DIR}/driver.obj
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  Fail("the driver did not link")
-endif()
+    -c ${SOURCE_DIR}/tests/fixtures/msvc_driver_win32.cpp -o ${WORK_DIR}/driver.obj)
+BuildStep("the driver did not link"
+  ${LLD_LINK} /dll /nodefaultlib /entry:_DllMainCRTStartup /out:${library} ${WORK_DIR}/driver.obj)
 
 RegisterDriver(${library})
 file(TOUCH ${WORK_DIR}/recording.zrl)  # the driver's data is its own

@@ -18,15 +18,12 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(library ${WORK_DIR}/QV918E.DLL)
-execute_process(COMMAND ${COMPILER} -std=c++17 -O1 -shared -static
+BuildStep("the driver library did not build"
+  ${COMPILER} -std=c++17 -O1 -shared -static
     -I${SOURCE_DIR}/src/driver
     "-DFIXTURE_EXPORT=__declspec(dllexport)" -DFIXTURE_NULL_DEVICE=0
     -DFIXTURE_FACTORY_NAME=StaticFactory
-    ${SOURCE_DIR}/tests/fixtures/fixture_driver.cpp -o ${library}
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  Fail("the driver library did not build")
-endif()
+    ${SOURCE_DIR}/tests/fixtures/fixture_driver.cpp -o ${library})
 
 RegisterDriver(${library})
 

@@ -1,5 +1,5 @@
-# What the script tests of the Windows suite share: running a program under
-# the emulator in WORK_DIR and failing with a message.
+# What the script tests of the Windows suite share: building, running a
+# program under the emulator in WORK_DIR and failing with a message.
 #   include(windows_run.cmake) in a script given -DEMULATOR=... -DWORK_DIR=...
 
 function(Fail message)
@@ -20,6 +20,15 @@ endfunction()
 function(WindowsPath path result)
   string(REPLACE "/" "\\" path "Z:${path}")
   set(${result} "${path}" PARENT_SCOPE)
+endfunction()
+
+# Runs a step of this machine's own (a compiler, a linker), not under the
+# emulator; fails with `what` unless it succeeds.
+function(BuildStep what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    Fail("${what}")
+  endif()
 endfunction()
 
 # Points the tool at `library`, as the maker's installer does.
