@@ -15,3 +15,9 @@ void Print(const char* format, ...) {
         fflush(stdout);
     }
 }
+
+void PrintFailure(const std::string& name, const std::string& reason) {
+    // The fixed lines before it first, so that both streams into one file read in order.
+    fflush(stdout);
+    fprintf(stderr, "zrl2volt: %s: %s\n", name.c_str(), reason.c_str());
+}

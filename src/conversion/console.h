@@ -1,9 +1,12 @@
-// Console messages. Everything goes to standard output. At a terminal each
+// Console messages. The fixed lines go to standard output; a failed run
+// also says why on standard error. At a terminal each
 // message is flushed at once, so that a person sees each line as it happens;
 // a file or pipe takes them in the C library's blocks, where a write for
 // each progress line of a large recording would cost a system call each.
 #ifndef ZRL2VOLT_CONVERSION_CONSOLE_H_
 #define ZRL2VOLT_CONVERSION_CONSOLE_H_
+
+#include <string>
 
 #if defined(__GNUC__)
 #define ZRL2VOLT_PRINTF_FORMAT __attribute__((format(printf, 1, 2)))
@@ -12,5 +15,9 @@
 #endif
 
 void Print(const char* format, ...) ZRL2VOLT_PRINTF_FORMAT;
+
+// One line on standard error, "zrl2volt: NAME: REASON", for the file
+// `name` that a failed run could not use; a run that succeeds prints none.
+void PrintFailure(const std::string& name, const std::string& reason);
 
 #endif  // ZRL2VOLT_CONVERSION_CONSOLE_H_

@@ -30,10 +30,11 @@ bool FileExists(const std::string& path);
 struct ProcessResult {
     int exitCode = -1;
     std::string output;  // standard output, bytes as the child wrote them
+    std::string errors;  // standard error, likewise
 };
 
 // Runs `args` (args[0] the program) in `workingDir` ("" = this one), with
-// standard output captured. Arguments are bytes on POSIX, UTF-8 on Windows.
+// standard output and standard error captured. Arguments are bytes on POSIX, UTF-8 on Windows.
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir = "");
 
 // Ways a child may be started that schedulers, shells and limits give it.

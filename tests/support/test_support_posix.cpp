@@ -26,12 +26,15 @@ namespace {
 
 // In the child, between fork and exec: only what is safe there.
 [[noreturn]] void StartChild(const std::vector<std::string>& args, const std::string& workingDir,
-                             const ChildSetup& setup, int output) {
+                             const ChildSetup& setup, int output, int errors) {
     if (setup.standardStreamsClosed) {
         close(0);
         close(1);
     } else {
         dup2(output, 1);
+    }
+    if (errors >= 0) {
+        dup2(errors, 2);
     }
     if (setup.fileSizeLimit != 0) {
         const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
@@ -68,9 +71,12 @@ bool RunProcessWith(const std::vector<std::string>& args, const std::string& wor
         close(fds[0]);  // gone before the child writes a byte
         fds[0] = -1;
     }
+    // Standard error into a file, read once the child is gone: a second pipe
+    // would need both read side by side.
+    FILE* errors = setup.standardStreamsClosed ? nullptr : tmpfile();
     const pid_t pid = fork();
     if (pid == 0) {
-        StartChild(args, workingDir, setup, fds[1]);
+        StartChild(args, workingDir, setup, fds[1], errors != nullptr ? fileno(errors) : -1);
     }
     close(fds[1]);
     *result = ProcessResult();
@@ -85,6 +91,14 @@ bool RunProcessWith(const std::vector<std::string>& args, const std::string& wor
     int status = 0;
     waitpid(pid, &status, 0);
     result->exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (errors != nullptr) {
+        rewind(errors);
+        size_t got = 0;
+        while ((got = fread(chunk, 1, sizeof chunk, errors)) > 0) {
+            result->errors.append(chunk, got);
+        }
+        fclose(errors);
+    }
     return true;
 }
 

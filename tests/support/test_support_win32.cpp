@@ -63,6 +63,29 @@ void MakeOutputPipe(HANDLE* readEnd, HANDLE* writeEnd) {
     SetHandleInformation(*readEnd, HANDLE_FLAG_INHERIT, 0);
 }
 
+// A file the child inherits as its standard error, gone once closed; read
+// after the child ends, so that no second pipe needs reading beside the first.
+HANDLE MakeErrorFile() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"zer", 0, name) == 0) {
+        throw std::runtime_error("GetTempFileName");
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    &inherit, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("CreateFile for standard error");
+    }
+    return file;
+}
+
+std::string ReadErrorFile(HANDLE file) {
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    return ReadAll(file);
+}
+
 std::wstring Wide(const std::string& utf8) {
     const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
     std::wstring wide(static_cast<size_t>(size > 0 ? size : 1), L'\0');
@@ -75,14 +98,14 @@ std::wstring Wide(const std::string& utf8) {
 // could not be started. The arguments are UTF-8 and reach the child in
 // UTF-16, as a user's command line would, whatever the ANSI code page holds.
 bool StartProcess(const std::vector<std::string>& args, const std::string& workingDir,
-                  HANDLE writeEnd, PROCESS_INFORMATION* process) {
+                  HANDLE writeEnd, HANDLE errors, PROCESS_INFORMATION* process) {
     std::wstring line = Wide(CommandLine(args));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError = errors;
     const std::wstring program = Wide(args[0]);
     const std::wstring folder = Wide(workingDir);
     return CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
@@ -92,10 +115,11 @@ bool StartProcess(const std::vector<std::string>& args, const std::string& worki
 // Under Wine a start now and then fails for no reason of the child's, which
 // then never ran: a few tries, and the error in the output if all fail.
 bool StartWithRetries(const std::vector<std::string>& args, const std::string& workingDir,
-                      HANDLE writeEnd, PROCESS_INFORMATION* process, std::string* failure) {
+                      HANDLE writeEnd, HANDLE errors, PROCESS_INFORMATION* process,
+                      std::string* failure) {
     constexpr int kTries = 3;
     for (int attempt = 1;; ++attempt) {
-        if (StartProcess(args, workingDir, writeEnd, process)) {
+        if (StartProcess(args, workingDir, writeEnd, errors, process)) {
             return true;
         }
         *failure = "(CreateProcess failed, error " + std::to_string(GetLastError()) + ")";
@@ -112,17 +136,22 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     MakeOutputPipe(&readEnd, &writeEnd);
+    const HANDLE errors = MakeErrorFile();
     PROCESS_INFORMATION process{};
     ProcessResult result;
-    const bool started = StartWithRetries(args, workingDir, writeEnd, &process, &result.output);
+    const bool started =
+        StartWithRetries(args, workingDir, writeEnd, errors, &process, &result.output);
     CloseHandle(writeEnd);  // the child's copy alone keeps the pipe open
     if (!started) {
         CloseHandle(readEnd);
+        CloseHandle(errors);
         return result;
     }
     result.output = ReadAll(readEnd);
     CloseHandle(readEnd);
     WaitForSingleObject(process.hProcess, INFINITE);
+    result.errors = ReadErrorFile(errors);
+    CloseHandle(errors);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     result.exitCode = static_cast<int>(code);
