@@ -1,7 +1,8 @@
 // The conversion run after Open, against a device whose every answer comes
 // from the fuzzer: properties written or not, sector counters, block sizes
 // and results of any value. The output file holds exactly the header and
-// the blocks the device delivered correctly, and a recording named as the
+// the blocks the device delivered correctly, less the values before a ring's
+// first whole frame, and a recording named as the
 // output is never touched.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     RecordingInfo info;
     ReadRecordingInfo(&device, &info);
     PrintRecordingSummary(input.c_str(), info);
-    const uint32_t first = FindFirstSector(&device, info);
+    const DataStart first = FindFirstSector(&device, info);
     const CopyResult result =
         CopySamples(&device, RunSources{input.c_str(), nullptr}, output.c_str(), info, first);
     FUZZ_CHECK(device.closes == 1);
@@ -117,8 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                    result == kCopyReadFailed);
         FUZZ_CHECK(FileSize(output) == -1);
     } else {
-        FUZZ_CHECK(FileSize(output) ==
-                   static_cast<off_t>(kOutputHeaderSize + device.delivered * 4));
+        // Less the values before a ring's first whole frame.
+        const int64_t kept =
+            device.delivered > first.skipValues ? device.delivered - first.skipValues : 0;
+        FUZZ_CHECK(FileSize(output) == static_cast<off_t>(kOutputHeaderSize + kept * 4));
     }
     return 0;
 }

@@ -28,7 +28,7 @@ protected:
         device.blocks = blocks;
         CaptureStdout();
         const CopyResult result =
-            CopySamples(&device, RunSources{input.c_str(), nullptr}, output.c_str(), info, 7);
+            CopySamples(&device, RunSources{input.c_str(), nullptr}, output.c_str(), info, start);
         printed = GetCapturedStdout();
         EXPECT_EQ(device.seeks, (std::vector<std::pair<uint32_t, int>>{{7, kSeekSamples}}));
         EXPECT_EQ(device.closes, 1);
@@ -48,6 +48,7 @@ protected:
     std::string out = dir.File("out.zrl");
     FakeDevice device;
     RecordingInfo info;
+    DataStart start{7, 0, false};
     std::string printed;
 };
 

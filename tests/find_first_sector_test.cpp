@@ -34,7 +34,7 @@ struct Scan {
 
 Scan RunScan(FakeDevice& device, RecordingInfo info) {
     CaptureStdout();
-    const uint32_t sector = FindFirstSector(&device, info);
+    const uint32_t sector = FindFirstSector(&device, info).sector;
     Scan scan{sector, static_cast<int64_t>(FileTimeToU64(info.startFileTime) - kStart),
               device.sectorReads, GetCapturedStdout()};
     EXPECT_EQ(device.seeks, (std::vector<std::pair<uint32_t, int>>{{0, kSeekSectorInfo}}));
@@ -146,7 +146,8 @@ TEST(ShiftStartTime, KeepsTheStartWhereTheShiftMeansNothing) {
         info.frequency = c.frequency;
         info.counterScale = c.scale;
         info.startFileTime = U64ToFileTime(c.start);
-        EXPECT_EQ(FileTimeToU64(ShiftStartTime(info, c.counter)), c.expected) << c.what;
+        EXPECT_EQ(FileTimeToU64(ShiftStartTime(info, CounterPosition(info, c.counter))), c.expected)
+            << c.what;
     }
 }
 

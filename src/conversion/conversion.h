@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "device_interface.h"
+#include "driver_loader.h"
 #include "program_arguments.h"
 #include "recording_info.h"
 
@@ -19,21 +20,45 @@ int RunCommandLine(const std::vector<ProgramArgument>& args);
 // 1 after a complete copy, 0 after a failure, each reported on the console.
 int ConvertRecording(const char* inputPath, const char* outputPath);
 
+// The QV918E device that the registry names, or null; the loader keeps
+// what it tried. Never released: the device lives in the library, which
+// stays loaded until the process ends.
+IZRL* CreateQv918eDevice(DriverLoader& loader);
+
+// Says on standard error why `loader` gave no device: a line for each place
+// it looked at and one for the library.
+void PrintDriverFailures(const DriverLoader& loader);
+
 // Queries every property into `info`, over its presets.
 void ReadRecordingInfo(IZRL* device, RecordingInfo* info);
 void PrintRecordingSummary(const char* inputPath, const RecordingInfo& info);
 
+// Where the values a conversion writes begin.
+struct DataStart {
+    uint32_t sector = 0;      // the sector the copy reads from
+    uint32_t skipValues = 0;  // values delivered before the first whole frame: not written
+    bool readFailed = false;  // a record could not be read, which ended the scan
+};
+
 // Positions the device for the sector scan and, for a ring recording, finds
-// the sector with the oldest data and moves the start time to it.
-uint32_t FindFirstSector(IZRL* device, RecordingInfo& info);
+// the sector with the oldest data and its first whole frame, and moves the
+// start time to that frame.
+DataStart FindFirstSector(IZRL* device, RecordingInfo& info);
 
-// The same without a line on the console; `*readFailed` tells whether a
-// record could not be read, which the scan takes as its end.
-uint32_t LocateFirstSector(IZRL* device, RecordingInfo& info, bool* readFailed);
+// The same without a line on the console.
+DataStart LocateFirstSector(IZRL* device, RecordingInfo& info);
 
-// The start time moved by `smallestCounter` units of the counter scale; the
-// time as it was where the shift means nothing.
-FILETIME ShiftStartTime(const RecordingInfo& info, int64_t smallestCounter);
+// The stream position that `counter` units of the counter scale stand for.
+int64_t CounterPosition(const RecordingInfo& info, int64_t counter);
+
+// The values from stream position `position` on up to the start of the
+// next frame of `channelCount` values; 0 where it begins one, or where
+// there are no channels.
+uint32_t ValuesBeforeWholeFrame(int64_t position, int32_t channelCount);
+
+// The start time moved by `values` values over all channels; the time as
+// it was where the shift means nothing.
+FILETIME ShiftStartTime(const RecordingInfo& info, int64_t values);
 
 enum CopyResult { kCopyDone = 1, kCopySaveFailed = 0, kCopyReadFailed = -1 };
 
@@ -43,10 +68,12 @@ struct RunSources {
     const char* driverLibrary = nullptr;  // null when unknown
 };
 
-// Writes the output file from `firstSector` on, stamps it with the start
-// time, and closes it and the recording.
+// Writes the output file from `start` on, stamps it with the start time, and
+// closes it and the recording. One buffer of two blocks serves the whole
+// copy: each block read costs at most one write, and every write but the
+// last ends on a 32 KiB boundary of the file.
 CopyResult CopySamples(IZRL* device, const RunSources& sources, const char* outputPath,
-                       const RecordingInfo& info, uint32_t firstSector);
+                       const RecordingInfo& info, const DataStart& start);
 
 // The progress figure of block `block`: kilo-samples written before it, in
 // 32-bit arithmetic as the console has always shown it.

@@ -13,12 +13,11 @@ void PrintInvalidRecording(const char* inputPath) {
 }  // namespace
 
 int ConvertRecording(const char* inputPath, const char* outputPath) {
-    // Never released: the device object lives in the library, which stays
-    // loaded until the process ends.
     DriverLoader loader;
-    auto* device = static_cast<IZRL*>(loader.CreateDevice("QV918E", "IZRL", 0));
+    IZRL* device = CreateQv918eDevice(loader);
     if (device == nullptr) {
         Print("\n ERROR - QV918E driver not found! \n");
+        PrintDriverFailures(loader);
         return 0;
     }
     if (device->Open(inputPath) <= 0) {
@@ -28,12 +27,12 @@ int ConvertRecording(const char* inputPath, const char* outputPath) {
     RecordingInfo info;
     ReadRecordingInfo(device, &info);
     PrintRecordingSummary(inputPath, info);
-    const uint32_t firstSector = FindFirstSector(device, info);
+    const DataStart start = FindFirstSector(device, info);
     RunSources sources;
     sources.recording = inputPath;
     const std::string library = LibraryFilePath(loader.module);
     sources.driverLibrary = library.empty() ? nullptr : library.c_str();
-    const CopyResult copied = CopySamples(device, sources, outputPath, info, firstSector);
+    const CopyResult copied = CopySamples(device, sources, outputPath, info, start);
     if (copied == kCopyReadFailed) {
         PrintInvalidRecording(inputPath);
     }

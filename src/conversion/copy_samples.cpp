@@ -1,31 +1,85 @@
+#include <cstring>
+
 #include "console.h"
 #include "conversion.h"
 #include "output_file.h"
 
 namespace {
 
+// The header puts the samples 29 values past a 32 KiB boundary of the file;
+// every write but the last ends on one, where the system takes it fastest.
+constexpr uint32_t kValuesPerBoundary = kBlockValues;
+constexpr uint32_t kHeaderValues = kOutputHeaderSize / sizeof(int32_t);
+static_assert(kOutputHeaderSize % sizeof(int32_t) == 0, "the header is whole values");
+
 void PrintSaveError() {
     Print("\n ERROR - Save File! \n");
 }
 
+// The values read and not yet written, at the front of a buffer that takes
+// one more block after them: fewer than kBlockValues stay between writes.
+struct PendingValues {
+    int32_t buffer[2 * kBlockValues];
+    uint32_t held = 0;
+    uint64_t written = 0;  // values in the file so far
+    uint32_t toSkip = 0;   // values still to leave out before the first whole frame
+};
+
+// Leaves out what is still to be skipped of the `values` just read after
+// what is held.
+void DropSkipped(PendingValues& pending, uint32_t values) {
+    const uint32_t dropped = values < pending.toSkip ? values : pending.toSkip;
+    pending.toSkip -= dropped;
+    int32_t* read = pending.buffer + pending.held;
+    memmove(read, read + dropped, (values - dropped) * sizeof(int32_t));
+    pending.held += values - dropped;
+}
+
+// Writes the first `values` held and moves the rest to the front.
+bool WriteHeld(OutputHandle output, PendingValues& pending, uint32_t values) {
+    if (values == 0) {
+        return true;
+    }
+    if (WriteBlock(output, pending.buffer, values * sizeof(int32_t)) < 1) {
+        return false;
+    }
+    pending.written += values;
+    pending.held -= values;
+    memmove(pending.buffer, pending.buffer + values, pending.held * sizeof(int32_t));
+    return true;
+}
+
+// What is held up to the last boundary it reaches.
+uint32_t UpToBoundary(const PendingValues& pending) {
+    const uint64_t end = kHeaderValues + pending.written + pending.held;
+    const uint64_t boundary = end - end % kValuesPerBoundary;
+    const uint64_t start = kHeaderValues + pending.written;
+    return boundary > start ? static_cast<uint32_t>(boundary - start) : 0;
+}
+
 // Moves blocks until the driver delivers a short or empty one.
-CopyResult CopyBlocks(IZRL* device, OutputHandle output) {
-    int32_t buffer[kBlockValues];  // one block of 32 KiB, reused for every block
+CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending) {
     for (uint32_t block = 0;; ++block) {
-        const int values = device->ReadSamples(kAllChannels, buffer, kBlockValues);
+        const int values =
+            device->ReadSamples(kAllChannels, pending.buffer + pending.held, kBlockValues);
         if (values == 0) {
-            return kCopyDone;
+            return WriteHeld(output, pending, pending.held) ? kCopyDone : kCopySaveFailed;
         }
         if (values < 0 || values > kBlockValues) {
-            return kCopyReadFailed;  // nothing of a block the driver got wrong is written
+            // Nothing of a block the driver got wrong is written; what came before is.
+            WriteHeld(output, pending, pending.held);
+            return kCopyReadFailed;
         }
         Print("\r Save = %u Ks.      ", static_cast<unsigned>(SavedKiloSamples(block)));
-        const auto bytes = static_cast<uint32_t>(values) * sizeof buffer[0];
-        if (WriteBlock(output, buffer, static_cast<uint32_t>(bytes)) < 1) {
-            PrintSaveError();
+        if (output == kNoFile) {
             return kCopySaveFailed;
         }
-        if (values < kBlockValues) {
+        DropSkipped(pending, static_cast<uint32_t>(values));
+        const bool last = values < kBlockValues;
+        if (!WriteHeld(output, pending, last ? pending.held : UpToBoundary(pending))) {
+            return kCopySaveFailed;
+        }
+        if (last) {
             return kCopyDone;
         }
     }
@@ -33,9 +87,12 @@ CopyResult CopyBlocks(IZRL* device, OutputHandle output) {
 
 // The copy into an output that was opened, or could not be: the first
 // block with data shows the failure to create it.
-CopyResult CopyInto(IZRL* device, OutputHandle output, const RecordingInfo& info) {
-    CopyResult result = CopyBlocks(device, output);
-    if (result == kCopyDone && output == kNoFile) {
+CopyResult CopyInto(IZRL* device, OutputHandle output, const RecordingInfo& info,
+                    uint32_t skipValues) {
+    PendingValues pending;
+    pending.toSkip = skipValues;
+    CopyResult result = CopyBlocks(device, output, pending);
+    if (result == kCopySaveFailed || (result == kCopyDone && output == kNoFile)) {
         // An empty recording never reaches a write, yet no file was made.
         PrintSaveError();
         result = kCopySaveFailed;
@@ -51,8 +108,8 @@ CopyResult CopyInto(IZRL* device, OutputHandle output, const RecordingInfo& info
 }  // namespace
 
 CopyResult CopySamples(IZRL* device, const RunSources& sources, const char* outputPath,
-                       const RecordingInfo& info, uint32_t firstSector) {
-    device->Seek(firstSector, kSeekSamples);
+                       const RecordingInfo& info, const DataStart& start) {
+    device->Seek(start.sector, kSeekSamples);
     bool refused = false;
     const OutputHandle output =
         CreateOutputFile(outputPath, info.channelCount, info.frequency, 0,
@@ -61,7 +118,7 @@ CopyResult CopySamples(IZRL* device, const RunSources& sources, const char* outp
     if (refused) {
         PrintSaveError();  // before any block is read
     } else {
-        result = CopyInto(device, output, info);
+        result = CopyInto(device, output, info, start.skipValues);
     }
     device->Close();
     return result;

@@ -23,7 +23,7 @@ struct DriverSession {
 IZRL* DeviceOf(DriverSession& driver) {
     if (!driver.tried) {
         driver.tried = true;
-        driver.device = static_cast<IZRL*>(driver.loader.CreateDevice("QV918E", "IZRL", 0));
+        driver.device = CreateQv918eDevice(driver.loader);
     }
     return driver.device;
 }
@@ -61,10 +61,9 @@ FileReport RecordingReport(const std::string& name, const char* path, IZRL* devi
     uint32_t sectorSize = 0;
     device->GetProperty(kPropertySectorSize, &sectorSize);
     const uint64_t start = FileTimeToU64(info.startFileTime);
-    bool readFailed = false;
-    const uint32_t firstSector = LocateFirstSector(device, info, &readFailed);
+    const DataStart dataStart = LocateFirstSector(device, info);
     device->Close();
-    if (readFailed) {
+    if (dataStart.readFailed) {
         return ErrorReport(name, "the recording could not be read");
     }
     return {TextFact("file", name),
@@ -78,7 +77,7 @@ FileReport RecordingReport(const std::string& name, const char* path, IZRL* devi
             IntegerFact("counter_scale", info.counterScale),
             FlagFact("cycle_mode", info.cycleMode != 0),
             TimeFact("start", start),
-            IntegerFact("first_sector", firstSector),
+            IntegerFact("first_sector", dataStart.sector),
             TimeFact("data_start", FileTimeToU64(info.startFileTime))};
 }
 

@@ -60,13 +60,27 @@ bool AddWithinFileTimeRange(uint64_t base, int64_t shift, uint64_t* moved) {
 
 }  // namespace
 
-FILETIME ShiftStartTime(const RecordingInfo& info, int64_t smallestCounter) {
+int64_t CounterPosition(const RecordingInfo& info, int64_t counter) {
     // The product keeps its low 64 bits, read as signed, as the device's own
     // software computes it.
-    const auto product = static_cast<int64_t>(static_cast<uint64_t>(smallestCounter) *
-                                              static_cast<uint64_t>(info.counterScale));
+    return static_cast<int64_t>(static_cast<uint64_t>(counter) *
+                                static_cast<uint64_t>(info.counterScale));
+}
+
+uint32_t ValuesBeforeWholeFrame(int64_t position, int32_t channelCount) {
+    if (channelCount <= 0) {
+        return 0;
+    }
+    int64_t inFrame = position % channelCount;  // negative for a negative position
+    if (inFrame < 0) {
+        inFrame += channelCount;
+    }
+    return inFrame == 0 ? 0 : static_cast<uint32_t>(channelCount - inFrame);
+}
+
+FILETIME ShiftStartTime(const RecordingInfo& info, int64_t values) {
     const double rate = static_cast<double>(info.channelCount) * info.frequency;
-    const double shift = static_cast<double>(product) / rate * 1.0e7;
+    const double shift = static_cast<double>(values) / rate * 1.0e7;
     uint64_t moved = 0;
     if (rate == 0.0 || !std::isfinite(rate) || !(shift >= -kTwoTo63 && shift < kTwoTo63) ||
         !AddWithinFileTimeRange(FileTimeToU64(info.startFileTime), static_cast<int64_t>(shift),
@@ -78,31 +92,37 @@ FILETIME ShiftStartTime(const RecordingInfo& info, int64_t smallestCounter) {
 
 namespace {
 
-SectorScan ScanForFirstSector(IZRL* device, RecordingInfo& info, bool showProgress) {
+DataStart ScanForDataStart(IZRL* device, RecordingInfo& info, bool showProgress) {
     device->Seek(0, kSeekSectorInfo);
     SectorScan scan;
+    DataStart start;
     if (info.cycleMode == 0) {
-        return scan;
+        return start;
     }
     ScanSectors(device, info.sectorCount, showProgress, scan);
     if (showProgress) {
         Print("\n First sector Found! Sector = %u, %" PRId64 " \n",
               static_cast<unsigned>(scan.sector), scan.smallest);
     }
+    start.sector = scan.sector;
+    start.readFailed = scan.readFailed;
     if (scan.anyTaken) {
-        info.startFileTime = ShiftStartTime(info, scan.smallest);
+        // A ring's oldest sector may begin inside a frame: the values up to
+        // the next frame are left out, so that the output begins with channel 0.
+        const int64_t position = CounterPosition(info, scan.smallest);
+        start.skipValues = ValuesBeforeWholeFrame(position, info.channelCount);
+        const uint64_t firstWritten = static_cast<uint64_t>(position) + start.skipValues;
+        info.startFileTime = ShiftStartTime(info, static_cast<int64_t>(firstWritten));
     }
-    return scan;
+    return start;
 }
 
 }  // namespace
 
-uint32_t FindFirstSector(IZRL* device, RecordingInfo& info) {
-    return ScanForFirstSector(device, info, true).sector;
+DataStart FindFirstSector(IZRL* device, RecordingInfo& info) {
+    return ScanForDataStart(device, info, true);
 }
 
-uint32_t LocateFirstSector(IZRL* device, RecordingInfo& info, bool* readFailed) {
-    const SectorScan scan = ScanForFirstSector(device, info, false);
-    *readFailed = scan.readFailed;
-    return scan.sector;
+DataStart LocateFirstSector(IZRL* device, RecordingInfo& info) {
+    return ScanForDataStart(device, info, false);
 }
