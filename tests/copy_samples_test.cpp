@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,10 @@ protected:
     std::string printed;
 };
 
-std::vector<int32_t> Positions(uint32_t count) {
+std::vector<int32_t> Positions(uint32_t count, uint32_t first = 0) {
     std::vector<int32_t> values(count);
     for (uint32_t i = 0; i < count; ++i) {
-        values[i] = static_cast<int32_t>(i);
+        values[i] = static_cast<int32_t>(first + i);
     }
     return values;
 }
@@ -121,6 +122,61 @@ TEST_F(CopySamplesTest, FullDiskIsASaveError) {
     EXPECT_EQ(Copy({8192, 8192}, "/dev/full"), kCopySaveFailed);
     EXPECT_EQ(printed, "\n ERROR - Save File! \n");
     EXPECT_EQ(device.blockReads, 0U);
+}
+
+// The file's size before each read shows what each write took: up to the
+// first 32 KiB boundary after the header, then a block a write, then the rest.
+TEST_F(CopySamplesTest, EveryWriteButTheLastEndsOnA32KiBBoundary) {
+    constexpr uint64_t kBoundaryValues = 8192;
+    constexpr uint64_t kFirstWrite = 8192 - 29;
+    struct Case {
+        const char* what;
+        std::vector<int> blocks;
+        uint32_t skip;
+        std::vector<uint64_t> valuesBeforeReads;  // in the file when each read starts
+    };
+    const Case cases[] = {
+        {"ends inside the first block", {100}, 0, {0}},
+        {"ends on a block's end", {8192}, 0, {0, kFirstWrite}},
+        {"one value past a block", {8192, 1}, 0, {0, kFirstWrite}},
+        {"many blocks",
+         {8192, 8192, 8192, 100},
+         0,
+         {0, kFirstWrite, kFirstWrite + kBoundaryValues, kFirstWrite + 2 * kBoundaryValues}},
+        {"values left out before the first frame",
+         {8192, 8192},
+         3,
+         {0, kFirstWrite, kFirstWrite + kBoundaryValues}},
+        {"more left out than a block, read but not written",
+         {8192, 8192, 8192},
+         9000,
+         {0, 0, 0, kFirstWrite}},
+    };
+    for (const Case& c : cases) {
+        device = FakeDevice();
+        start.skipValues = c.skip;
+        std::vector<uint64_t> sizes;
+        device.beforeRead = [&] {
+            // By its size alone: the copy holds the file unshared where it can.
+            sizes.push_back((std::filesystem::file_size(out) - kOutputHeaderSize) / 4);
+        };
+        EXPECT_EQ(Copy(c.blocks, out), kCopyDone) << c.what;
+        uint32_t delivered = 0;
+        for (const int block : c.blocks) {
+            delivered += static_cast<uint32_t>(block);
+        }
+        sizes.resize(c.valuesBeforeReads.size());
+        EXPECT_EQ(sizes, c.valuesBeforeReads) << c.what;
+        EXPECT_EQ(WrittenSamples(), Positions(delivered - c.skip, c.skip)) << c.what;
+    }
+}
+
+TEST_F(CopySamplesTest, RecordingWithNoWholeFrameGivesTheHeaderAlone) {
+    start.skipValues = 7;
+    EXPECT_EQ(Copy({7}, out), kCopyDone);
+    EXPECT_EQ(printed, "\r Save = 0 Ks.      ");
+    EXPECT_EQ(ReadFileBytes(out).size(), kOutputHeaderSize);
+    EXPECT_EQ(GetFileTimes(out).lastWrite, kStart);
 }
 
 TEST(SavedKiloSamples, WrapsIn32BitArithmetic) {

@@ -3,6 +3,7 @@
 #define ZRL2VOLT_TESTS_FAKE_DEVICE_H_
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     }
     // Delivers the scripted counts; values are their position in the stream.
     int ReadSamples(int, int32_t* buffer, int count) override {
+        if (beforeRead) {
+            beforeRead();
+        }
         if (blockReads >= blocks.size()) {
             ++blockReads;
             return 0;
@@ -55,6 +59,7 @@ public:
 
     std::vector<SectorInfo> sectors;
     std::vector<int> blocks;
+    std::function<void()> beforeRead;  // what a test looks at between the copy's steps
     std::map<int, std::vector<unsigned char>> properties;
     std::vector<std::pair<uint32_t, int>> seeks;
     size_t sectorReads = 0;
