@@ -90,13 +90,20 @@ protected:
         return files;
     }
 
-    // Runs the tool and checks its lines, its status 1 and that no file changed.
-    void ExpectFailure(const std::vector<std::string>& args, const std::string& expected) {
+    // Runs the tool and checks its lines, its status 1 and that no file
+    // changed; gives what it said, for its reason.
+    ProcessResult ExpectFailure(const std::vector<std::string>& args, const std::string& expected) {
         const Files before = Snapshot();
-        const ProcessResult result = Run(args);
+        ProcessResult result = Run(args);
         EXPECT_EQ(result.output, AsConsoleOutput(expected + kFailed));
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(Snapshot(), before);
+        return result;
+    }
+
+    // The line a failed run writes to standard error about `name`.
+    static std::string Reason(const std::string& name, const std::string& reason) {
+        return AsConsoleOutput("zrl2volt: " + name + ": " + reason + "\n");
     }
 
     static std::string Refused(const std::string& path) {
@@ -192,7 +199,8 @@ TEST_F(BadInputTest, DamagedRecordingsAreRefused) {
         std::string bytes = good;
         damage(bytes);
         WriteFileBytes(recording, bytes);
-        ExpectFailure({recording}, Refused(recording));
+        EXPECT_EQ(ExpectFailure({recording}, Refused(recording)).errors,
+                  Reason(recording, "not a recording the driver accepts"));
     }
 }
 
@@ -218,6 +226,7 @@ TEST_F(BadInputTest, RecordingCutShortDuringTheRunFailsTheCopy) {
     const Files before = Snapshot();
     const ProcessResult result = Run({recording, "out.zrl"});
     EXPECT_EQ(result.output, AsConsoleOutput(Summary() + Refused(recording) + kFailed));
+    EXPECT_EQ(result.errors, Reason(recording, "the recording could not be read"));
     EXPECT_EQ(result.exitCode, 1);
     // The output was begun before the recording failed: it holds the header alone.
     EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), 116U);
@@ -549,6 +558,7 @@ TEST_F(BadInputTest, RecordingFailingDuringTheScanFailsTheCopy) {
         result.output,
         AsConsoleOutput(summary + "\n First sector Found! Sector = 0, 9223372036854775807 \n" +
                         Refused(recording) + kFailed));
+    EXPECT_EQ(result.errors, Reason(recording, "the recording could not be read"));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), 116U);
     EXPECT_EQ(ReadFileBytes(recording), ring);  // whole again, as the driver left it

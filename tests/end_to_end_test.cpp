@@ -28,6 +28,9 @@ protected:
     void ExpectOutput(const ProcessResult& result, const std::string& expected, int status) {
         EXPECT_EQ(result.output, AsConsoleOutput(expected));
         EXPECT_EQ(result.exitCode, status);
+        if (status == 0) {
+            EXPECT_EQ(result.errors, "");  // a run that succeeds has nothing to explain
+        }
     }
 
     // A recording for the fixture driver: the properties it answers.
@@ -73,7 +76,10 @@ TEST_F(EndToEndTest, MissingDriverFails) {
 TEST_F(EndToEndTest, RefusedRecordingFails) {
     RegisterDriver(BuildPath(FIXTURE_DRIVER), dir);
     const std::string path = FixtureRecording("refused file.zrl", "refuse\n");
-    ExpectOutput(Run({path}), "\n ERROR - Invalid ZRL File! {" + path + "}! \n" + kFailed, 1);
+    const ProcessResult result = Run({path});
+    ExpectOutput(result, "\n ERROR - Invalid ZRL File! {" + path + "}! \n" + kFailed, 1);
+    EXPECT_EQ(result.errors,
+              AsConsoleOutput("zrl2volt: " + path + ": not a recording the driver accepts\n"));
     EXPECT_FALSE(FileExists(dir.File("Dat.ZRL")));
 }
 
@@ -177,6 +183,52 @@ TEST_F(ConversionTest, RingRecordingStartsAtItsOldestValue) {
     ExpectTimes(out, kStart + 155000000);
     EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(4, 1000.0) + RampSamples(62000, 24800));
     EXPECT_EQ(ReadFileBytes(recording), before);
+}
+
+// A ring's oldest sector may begin inside a frame when its values are no
+// multiple of the channel count: the output then starts at the next frame,
+// so that its first value is channel 0's, and its start time is that frame's.
+TEST_F(ConversionTest, RingOutputBeginsWithAWholeFrame) {
+    struct Case {
+        const char* what;
+        int32_t channels;
+        uint32_t sectorValues;  // the sector size's values
+        uint32_t sectors;
+        uint64_t written;  // values the device wrote in all
+    };
+    const Case cases[] = {
+        {"3 channels, 124 values a sector", 3, 124, 200, uint64_t{124} * 700},
+        {"7 channels", 7, 1020, 50, uint64_t{1020} * 123 + 17},
+        {"8 channels, as a user met it", 8, 1020, 100, uint64_t{8} * 1000 * 60},
+        {"64 channels", 64, 1020, 30, uint64_t{1020} * 77},
+        {"4 channels: every sector begins a frame", 4, 1020, 30, uint64_t{1020} * 77 + 8},
+        {"more values left out than a block", 10000, 124, 200, uint64_t{124} * 290},
+    };
+    for (const Case& c : cases) {
+        const uint64_t newest = (c.written + c.sectorValues - 1) / c.sectorValues - 1;
+        const uint64_t oldest = (newest + 1 - c.sectors) * c.sectorValues;  // the ring has wrapped
+        const uint64_t first = (oldest + c.channels - 1) / c.channels * c.channels;
+        const uint64_t count = c.written - first;
+        const std::string recording =
+            Generate("ring.zrl", {"--channels", std::to_string(c.channels), "--frequency", "1000",
+                                  "--sector-size", std::to_string(c.sectorValues * 4 + 16),
+                                  "--sectors", std::to_string(c.sectors), "--mode", "ring",
+                                  "--samples", std::to_string(c.written)});
+        const std::string out = dir.File("ring.volt");
+        const ProcessResult result = Run({recording, out});
+        EXPECT_EQ(result.exitCode, 0) << c.what << result.output;
+        const std::string found = "\n First sector Found! Sector = " +
+                                  std::to_string(oldest / c.sectorValues % c.sectors) + ", " +
+                                  std::to_string(oldest / c.sectorValues) + " \n";
+        EXPECT_NE(result.output.find(AsConsoleOutput(found)), std::string::npos) << c.what;
+        const auto shift =
+            static_cast<uint64_t>(static_cast<double>(first) / (c.channels * 1000.0) * 1.0e7);
+        ExpectTimes(out, kStart + shift);
+        EXPECT_EQ(ReadFileBytes(out),
+                  ExpectedHeader(c.channels, 1000.0) +
+                      RampSamples(static_cast<int32_t>(first), static_cast<int32_t>(count)))
+            << c.what;
+    }
 }
 
 TEST_F(ConversionTest, LinearRecordingKeepsItsOrderAndStart) {
@@ -319,6 +371,7 @@ TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
          Number("channels", "3"),
          Number("frequency", "500"),
          Number("samples", "20000"),
+         Number("frames", "6666"),
          Number("seconds", "13.333333333333334"),
          Number("sectors", "20"),
          Number("sector_size", "4096"),
@@ -332,6 +385,7 @@ TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
          Number("channels", "4"),
          Number("frequency", "1000"),
          Number("samples", "24800"),
+         Number("frames", "6200"),
          Number("seconds", "6.2"),
          Number("sectors", "200"),
          Number("sector_size", "512"),
@@ -345,6 +399,7 @@ TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
          Number("channels", "2"),
          Number("frequency", "250"),
          Number("samples", "999"),
+         Number("frames", "499"),
          Number("seconds", "1.998"),
          Number("sectors", "200"),
          Number("sector_size", "512"),
@@ -359,17 +414,38 @@ TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
     const std::string unwrappedOut = Convert(unwrapped, "unwrapped.volt");
     const std::vector<ExpectedFacts> outputs = {
         {Text("file", linearOut), Text("type", "zrlvolt"), Number("channels", "3"),
-         Number("frequency", "500"), Number("samples", "20000"),
+         Number("frequency", "500"), Number("samples", "20000"), Number("frames", "6666"),
          Number("seconds", "13.333333333333334"), Text("start", kStartText)},
         {Text("file", wrappedOut), Text("type", "zrlvolt"), Number("channels", "4"),
-         Number("frequency", "1000"), Number("samples", "24800"), Number("seconds", "6.2"),
-         Text("start", wrappedStart)},
+         Number("frequency", "1000"), Number("samples", "24800"), Number("frames", "6200"),
+         Number("seconds", "6.2"), Text("start", wrappedStart)},
         {Text("file", unwrappedOut), Text("type", "zrlvolt"), Number("channels", "2"),
-         Number("frequency", "250"), Number("samples", "999"), Number("seconds", "1.998"),
-         Text("start", kStartText)},
+         Number("frequency", "250"), Number("samples", "999"), Number("frames", "499"),
+         Number("seconds", "1.998"), Text("start", kStartText)},
     };
     ExpectReports({linear, wrapped, unwrapped}, recordings, 0);
     ExpectReports({linearOut, wrappedOut, unwrappedOut}, outputs, 0);
+}
+
+TEST_F(InfoTest, RingWhoseOldestSectorBeginsInsideAFrameStartsAtTheNextFrame) {
+    // Sector 500 of the stream begins at value 62000, the third of a frame.
+    const std::string ring =
+        Generate("ring.zrl", {"--channels", "3", "--sector-size", "512", "--sectors", "200",
+                              "--mode", "ring", "--overwritten", "62000"});
+    const std::string out = Convert(ring, "ring.volt");
+    const std::string dataStart = "2024-05-17T08:30:20.6670000Z";  // value 62001
+    ExpectReports(
+        {ring, out},
+        {{Text("file", ring), Text("type", "recording"), Number("channels", "3"),
+          Number("frequency", "1000"), Number("samples", "24800"), Number("frames", "8266"),
+          Number("seconds", "8.266666666666667"), Number("sectors", "200"),
+          Number("sector_size", "512"), Number("counter_scale", "124"),
+          ExpectedFact{"cycle_mode", "yes", "true"}, Text("start", kStartText),
+          Number("first_sector", "100"), Text("data_start", dataStart)},
+         {Text("file", out), Text("type", "zrlvolt"), Number("channels", "3"),
+          Number("frequency", "1000"), Number("samples", "24799"), Number("frames", "8266"),
+          Number("seconds", "8.266333333333334"), Text("start", dataStart)}},
+        0);
 }
 
 TEST_F(InfoTest, FilesThatCannotBeReadAreReportedAmongTheOthers) {
@@ -389,7 +465,7 @@ TEST_F(InfoTest, FilesThatCannotBeReadAreReportedAmongTheOthers) {
     ExpectReports({cut, headerOnlyInPart, notes, missing, recording},
                   {{Text("file", cut), Text("type", "zrlvolt"), Number("channels", "4"),
                     Number("frequency", "1000"), Number("samples", "999.5"),
-                    Number("seconds", "0.249875"), Text("start", start)},
+                    Number("frames", "249"), Number("seconds", "0.249875"), Text("start", start)},
                    {Text("file", headerOnlyInPart),
                     Text("error", "a ZRLVolt file whose header is cut short")},
                    {Text("file", notes), Text("error", "not a recording the driver accepts")},
@@ -399,6 +475,7 @@ TEST_F(InfoTest, FilesThatCannotBeReadAreReportedAmongTheOthers) {
                     Number("channels", "4"),
                     Number("frequency", "1000"),
                     Number("samples", "1000"),
+                    Number("frames", "250"),
                     Number("seconds", "0.25"),
                     Number("sectors", "1"),
                     Number("sector_size", "4096"),
@@ -416,8 +493,8 @@ TEST_F(InfoTest, WithoutTheDriverOnlyZrlvoltFilesAreRead) {
     UnregisterDriver();
     ExpectReports({out, recording},
                   {{Text("file", out), Text("type", "zrlvolt"), Number("channels", "4"),
-                    Number("frequency", "1000"), Number("samples", "8"), Number("seconds", "0.002"),
-                    Text("start", kStartText)},
+                    Number("frequency", "1000"), Number("samples", "8"), Number("frames", "2"),
+                    Number("seconds", "0.002"), Text("start", kStartText)},
                    {Text("file", recording), Text("error", "the QV918E driver was not found")}},
                   1);
 }

@@ -68,6 +68,9 @@ TEST(NumberFact, ShortestDigitsAndNullWhereJsonHasNoNumber) {
     EXPECT_EQ(SecondsFact(100, 2, 0.0).kind, Fact::kNone);
     EXPECT_EQ(SecondsFact(100, 2, std::numeric_limits<double>::infinity()).kind, Fact::kNone);
     EXPECT_EQ(SecondsFact(100, -2, 100.0).value, "-0.5");
+    EXPECT_EQ(FramesFact(11, 3).value, "3");  // a partial frame does not count
+    EXPECT_EQ(FramesFact(11, 0).kind, Fact::kNone);
+    EXPECT_EQ(FramesFact(11, -3).kind, Fact::kNone);
 }
 
 TEST(Report, PlainLinesAndOneJsonObjectSayTheSame) {

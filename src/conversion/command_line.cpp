@@ -55,11 +55,13 @@ int RunInfoCommand(const std::vector<ProgramArgument>& args) {
 // A name the code page cannot hold would open another file than the one
 // typed: refused before anything is opened, as the recording the driver
 // refuses or as the output that cannot be saved.
-int RefuseInexactName(const ProgramArgument& input) {
+int RefuseInexactName(const ProgramArgument& input, const ProgramArgument& output) {
     if (!input.exact) {
         Print("\n ERROR - Invalid ZRL File! {%s}! \n", input.path.c_str());
+        PrintFailure(input.utf8, kInexactName);
     } else {
         Print("\n ERROR - Save File! \n");
+        PrintFailure(output.utf8, kInexactName);
     }
     Print("\n Invalid ZRL File!");
     return 1;
@@ -70,7 +72,7 @@ int RunConversion(const std::vector<ProgramArgument>& args) {
     const ProgramArgument defaultOutput{kDefaultOutputPath, kDefaultOutputPath, true};
     const ProgramArgument& output = args.size() > 1 ? args[1] : defaultOutput;
     if (!input.exact || !output.exact) {
-        return RefuseInexactName(input);
+        return RefuseInexactName(input, output);
     }
     if (ConvertRecording(input.path.c_str(), output.path.c_str()) > 0) {
         Print("\n ZRL file save OK!");

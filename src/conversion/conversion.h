@@ -10,6 +10,11 @@
 #include "recording_info.h"
 
 constexpr char kDefaultOutputPath[] = "Dat.ZRL";
+
+// Why a file could not be used, as the info mode and a failed run say it.
+constexpr char kNotARecording[] = "not a recording the driver accepts";
+constexpr char kRecordingUnreadable[] = "the recording could not be read";
+constexpr char kInexactName[] = "a name this system's code page cannot hold";
 constexpr int kBlockValues = 8192;
 
 // The console entry; returns the process's exit status: 0 after the usage

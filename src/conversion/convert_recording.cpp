@@ -22,6 +22,7 @@ int ConvertRecording(const char* inputPath, const char* outputPath) {
     }
     if (device->Open(inputPath) <= 0) {
         PrintInvalidRecording(inputPath);
+        PrintFailure(inputPath, kNotARecording);
         return 0;
     }
     RecordingInfo info;
@@ -35,6 +36,7 @@ int ConvertRecording(const char* inputPath, const char* outputPath) {
     const CopyResult copied = CopySamples(device, sources, outputPath, info, start);
     if (copied == kCopyReadFailed) {
         PrintInvalidRecording(inputPath);
+        PrintFailure(inputPath, kRecordingUnreadable);
     }
     return copied == kCopyDone ? 1 : 0;
 }

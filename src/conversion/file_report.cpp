@@ -42,19 +42,28 @@ FileReport ZrlvoltReport(const std::string& name, const FileProbe& probe) {
     double frequency = 0;
     memcpy(&frequency, format.frequencyWords, sizeof frequency);
     // A size that leaves part of a sample shows as a fraction of one.
-    const double samples = static_cast<double>(probe.size - kOutputHeaderSize) / 4.0;
+    const uint64_t bytes = probe.size - kOutputHeaderSize;
+    const double samples = static_cast<double>(bytes) / 4.0;
     return {TextFact("file", name),
             TextFact("type", "zrlvolt"),
             IntegerFact("channels", format.channelCount),
             NumberFact("frequency", frequency),
             NumberFact("samples", samples),
+            FramesFact(bytes / 4, format.channelCount),
             SecondsFact(samples, format.channelCount, frequency),
             TimeFact("start", probe.lastWrite)};
 }
 
+// What a conversion of the recording writes: its values from the first
+// whole frame on.
+uint64_t WrittenValues(int64_t sampleCount, const DataStart& start) {
+    return sampleCount > start.skipValues ? static_cast<uint64_t>(sampleCount) - start.skipValues
+                                          : 0;
+}
+
 FileReport RecordingReport(const std::string& name, const char* path, IZRL* device) {
     if (device->Open(path) <= 0) {
-        return ErrorReport(name, "not a recording the driver accepts");
+        return ErrorReport(name, kNotARecording);
     }
     RecordingInfo info;
     ReadRecordingInfo(device, &info);
@@ -64,13 +73,14 @@ FileReport RecordingReport(const std::string& name, const char* path, IZRL* devi
     const DataStart dataStart = LocateFirstSector(device, info);
     device->Close();
     if (dataStart.readFailed) {
-        return ErrorReport(name, "the recording could not be read");
+        return ErrorReport(name, kRecordingUnreadable);
     }
     return {TextFact("file", name),
             TextFact("type", "recording"),
             IntegerFact("channels", info.channelCount),
             NumberFact("frequency", info.frequency),
             IntegerFact("samples", info.sampleCount),
+            FramesFact(WrittenValues(info.sampleCount, dataStart), info.channelCount),
             SecondsFact(static_cast<double>(info.sampleCount), info.channelCount, info.frequency),
             IntegerFact("sectors", info.sectorCount),
             IntegerFact("sector_size", sectorSize),
@@ -83,7 +93,7 @@ FileReport RecordingReport(const std::string& name, const char* path, IZRL* devi
 
 FileReport Report(const ProgramArgument& file, const std::string& name, DriverSession& driver) {
     if (!file.exact) {
-        return ErrorReport(name, "a name this system's code page cannot hold");
+        return ErrorReport(name, kInexactName);
     }
     const FileProbe probe = ProbeFile(file.path.c_str(), kOutputHeaderSize);
     switch (probe.status) {

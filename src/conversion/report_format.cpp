@@ -138,6 +138,13 @@ Fact SecondsFact(double samples, int32_t channels, double frequency) {
     return NumberFact("seconds", samples / rate);
 }
 
+Fact FramesFact(uint64_t values, int32_t channels) {
+    if (channels <= 0) {
+        return {"frames", Fact::kNone, ""};
+    }
+    return IntegerFact("frames", static_cast<int64_t>(values / static_cast<uint64_t>(channels)));
+}
+
 std::string PlainReport(const FileReport& report) {
     std::string text;
     for (const Fact& fact : report) {

@@ -27,6 +27,10 @@ Fact TimeFact(const std::string& key, uint64_t fileTime);
 // not finite.
 Fact SecondsFact(double samples, int32_t channels, double frequency);
 
+// The whole frames of `channels` values that `values` hold; kNone where
+// there are no channels.
+Fact FramesFact(uint64_t values, int32_t channels);
+
 std::string PlainReport(const FileReport& report);
 std::string JsonReport(const FileReport& report);
 
