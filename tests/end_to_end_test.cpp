@@ -231,6 +231,44 @@ TEST_F(ConversionTest, RingOutputBeginsWithAWholeFrame) {
     }
 }
 
+// However the recording's end falls on the copy's blocks, the output holds
+// every value and the console shows a line for each block read.
+TEST_F(ConversionTest, EveryLengthIsCopiedWholeWithItsProgressLines) {
+    struct Case {
+        const char* what;
+        int32_t values;
+        const char* figures;  // size in Ks, record time, sectors
+        const char* progress;
+    };
+    const Case cases[] = {
+        {"inside the first block", 100,
+         "0Ks\n Record Time       : 0.00 min.\n Size in sectors   : 1", "\r Save = 0 Ks.      "},
+        {"on a block's end", 8192, "8Ks\n Record Time       : 0.03 min.\n Size in sectors   : 9",
+         "\r Save = 0 Ks.      "},
+        {"one value past a block", 8193,
+         "8Ks\n Record Time       : 0.03 min.\n Size in sectors   : 9",
+         "\r Save = 0 Ks.      \r Save = 8 Ks.      "},
+        {"many blocks", 8192 * 5 + 77,
+         "40Ks\n Record Time       : 0.17 min.\n Size in sectors   : 41",
+         "\r Save = 0 Ks.      \r Save = 8 Ks.      \r Save = 16 Ks.      "
+         "\r Save = 24 Ks.      \r Save = 32 Ks.      \r Save = 40 Ks.      "},
+    };
+    for (const Case& c : cases) {
+        const std::string recording =
+            Generate("linear.zrl", {"--samples", std::to_string(c.values)});
+        const std::string out = dir.File("linear.volt");
+        const std::string figures =
+            std::string(
+                "\n Cnannels          : 4\n Freq per Channell : 1000.00\n Size in samples   : ") +
+            c.figures +
+            "\n Start date        : 17-05-2024\n Start time        : 08:30:00"
+            "\n Cycle mode        : NO";
+        ExpectOutput(Run({recording, out}), Summary(recording, figures) + c.progress + kSaved, 0);
+        EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(4, 1000.0) + RampSamples(0, c.values))
+            << c.what;
+    }
+}
+
 TEST_F(ConversionTest, LinearRecordingKeepsItsOrderAndStart) {
     const std::string recording = Generate(
         "linear.zrl",
