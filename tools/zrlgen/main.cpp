@@ -2,9 +2,15 @@
 #include <string>
 
 #include "options.h"
+#include "process_guard.h"
 #include "recording_writer.h"
 
 int main(int argc, char** argv) {
+    // A file size limit or a reader that went away then fails a write, which
+    // says why, instead of ending the process.
+    if (!GuardProcess()) {
+        return 1;
+    }
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
