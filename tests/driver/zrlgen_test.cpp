@@ -402,4 +402,15 @@ TEST(ZrlgenProgram, AFileSizeLimitEndsTheRunWithItsReason) {
     EXPECT_EQ(run.errors, "zrlgen: " + path + ": File too large\n");
 }
 
+TEST(ZrlgenProgram, HelpThatCannotBeWrittenFails) {
+    ChildSetup setup;
+    setup.outputUnread = true;
+    ProcessResult run;
+    if (!RunProcessWith({BuildPath(ZRLGEN_PATH), "--help"}, "", setup, &run)) {
+        GTEST_SKIP() << "no unread pipes here";
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "zrlgen: standard output: Broken pipe\n");
+}
+
 }  // namespace
