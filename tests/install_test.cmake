@@ -3,7 +3,7 @@
 # unrelated folder with no registry variable set; it must find the driver
 # through the registry file the install wrote. Then a staged install, whose
 # manifest must list every file as it will lie on the system, DESTDIR left
-# out, the registry file among them.
+# out, the registry file and the docs among them.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -46,3 +46,17 @@ file(READ ${stage}${registry} entry)
 if(NOT entry MATCHES "\"path\"=\"/opt/zrl2volt/lib/zrl2volt/QV918E.so\"")
   message(FATAL_ERROR "the staged registry file names another driver:\n${entry}")
 endif()
+
+# The docs, the numpy reader among them, as they are in the source.
+load_cache(${BUILD_DIR} READ_WITH_PREFIX "" zrl2volt_SOURCE_DIR)
+foreach(doc zrlvolt-format.md zrl-format.md registry-on-posix.md examples/read_zrlvolt.py)
+  string(REPLACE "." "\\." ending "/${doc}$")
+  set(found ${listed})
+  list(FILTER found INCLUDE REGEX "${ending}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+      ${stage}${found} ${zrl2volt_SOURCE_DIR}/docs/${doc}
+    RESULT_VARIABLE differs)
+  if(NOT found OR NOT differs EQUAL 0)
+    message(FATAL_ERROR "the install does not put docs/${doc} as it is:\n${listed}")
+  endif()
+endforeach()

@@ -1,14 +1,16 @@
 """Checks the documented numpy reader on a file that zrl2volt converted from a
 zrlgen ramp recording: the reader's file must be the code the format doc
-shows, and what it reads must be the ramp, from its first value on, with the
-start of that value.
+shows, and what it reads must be the ramp's whole frames, from its first
+value on, with the start of that value.
 
     python3 zrlvolt_reader_check.py SOURCE_DIR OUTPUT CHANNELS FREQUENCY START FIRST COUNT
 
 START is the recording's start as zrlgen took it (YYYY-MM-DDTHH:MM:SS.fffffffZ),
-FIRST the stream position of the output's first value, COUNT the values."""
+FIRST the stream position of the output's first value, COUNT the values the
+file holds, which may end inside a frame."""
 import calendar
 import importlib.util
+import os
 import re
 import sys
 import time
@@ -41,10 +43,14 @@ def iso_ns(text):
 
 def main(source_dir, output, channels, frequency, start, first, count):
     channels, frequency, first, count = int(channels), int(frequency), int(first), int(count)
+    if os.path.getsize(output) != 116 + 4 * count:
+        fail(f"{output} holds {(os.path.getsize(output) - 116) / 4} values, not {count}")
     samples, read_frequency, start_ns = documented_reader(source_dir)(output)
-    if samples.dtype != np.dtype("<i4") or samples.shape != (count // channels, channels):
-        fail(f"read {samples.dtype} of shape {samples.shape}, not {count // channels} x {channels}")
-    ramp = (first + np.arange(count, dtype=np.int64)).astype(np.int32).reshape(-1, channels)
+    frames = count // channels
+    if samples.dtype != np.dtype("<i4") or samples.shape != (frames, channels):
+        fail(f"read {samples.dtype} of shape {samples.shape}, not {frames} x {channels}")
+    whole = frames * channels
+    ramp = (first + np.arange(whole, dtype=np.int64)).astype(np.int32).reshape(-1, channels)
     wrong = np.argwhere(samples != ramp)
     if len(wrong):
         frame, channel = wrong[0]

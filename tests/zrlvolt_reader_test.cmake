@@ -1,6 +1,7 @@
-# The numpy reader that the format doc gives reads what zrl2volt wrote: a
-# linear and a wrapped ring recording of zrlgen's ramp, converted through the
-# QV918E driver, come back as the ramp with the start of their first value.
+# The numpy reader that the format doc gives reads what zrl2volt wrote: linear
+# and wrapped ring recordings of zrlgen's ramp, converted through the QV918E
+# driver, come back as the ramp's whole frames with the start of their first
+# value.
 #   cmake -DTOOL=... -DZRLGEN=... -DDRIVER=... -DSOURCE_DIR=... -DWORK_DIR=... -P this
 cmake_minimum_required(VERSION 3.25)
 
@@ -25,8 +26,8 @@ file(WRITE ${WORK_DIR}/registry.reg
   "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\n\"path\"=\"${DRIVER}\"\n")
 set(ENV{ZRL2VOLT_REGISTRY} ${WORK_DIR}/registry.reg)
 
-# Converts a recording of zrlgen's `options` and checks it with the reader,
-# which must find `count` values from stream position `first` on.
+# Converts a recording of zrlgen's `options` and checks it with the reader:
+# the file holds `count` values from stream position `first` on.
 function(Check name channels frequency start first count)
   set(recording ${WORK_DIR}/${name}.zrl)
   set(output ${WORK_DIR}/${name}.zrlvolt)
@@ -55,3 +56,11 @@ Check(linear 3 500 2025-07-08T09:10:11.1234567Z 0 10500 --duration 7)
 # sectors 20 to 35, so the data starts at value 20480, 10.24 s in.
 Check(ring 2 1000 2025-07-08T09:10:11.1234567Z 20480 15904
   --mode ring --sector-size 4112 --sectors 16 --overwritten 20000)
+# 1000 values of 3 channels: 333 frames and one value of a frame cut short,
+# which the reader leaves out.
+Check(partial_frame 3 500 2025-07-08T09:10:11.1234567Z 0 1000 --samples 1000)
+# 4 slots of 124 values after 6 sectors, the last of 76: the oldest, sector
+# 2, begins at value 248, inside a frame of 3; the file begins at the next
+# frame, value 249.
+Check(ring_inside_a_frame 3 1000 2025-07-08T09:10:11.1234567Z 249 447
+  --mode ring --sector-size 512 --sectors 4 --overwritten 200)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "file.h"
 #include "generator_settings.h"
 #include "iso_time.h"
 #include "options.h"
@@ -294,6 +296,121 @@ TEST(ZrlgenProgram, OverwrittenRingFromTheCommandLine) {
     // The same ring as in WritesTheFormatByteForByte: 24 values fill it, 11 more wrap it.
     const GeneratorSettings settings = WrappedRing();
     EXPECT_EQ(bytes, Generate(settings, dir, "expected.zrl"));
+}
+
+// Every name in `dir` with its bytes: what a refused run must not change.
+std::map<std::string, std::string> Snapshot(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : ListDirectory(dir.path())) {
+        files[name] = ReadFileBytes(dir.File(name));
+    }
+    return files;
+}
+
+// One second of the defaults, which `zrlgen -d 1 PATH` writes.
+std::vector<std::string> OneSecondInto(const std::string& path) {
+    return {BuildPath(ZRLGEN_PATH), "-d", "1", path};
+}
+
+TEST(ZrlgenProgram, ReplacesOnlyAnEmptyFileOrAnEarlierRecording) {
+    TempDir fresh;
+    ASSERT_EQ(RunProcess(OneSecondInto(fresh.File("new.zrl"))).exitCode, 0);
+    const std::string written = ReadFileBytes(fresh.File("new.zrl"));
+    const char kNotARecording[] = "not a recording; left as it is";
+    struct Case {
+        const char* file;
+        std::string before;
+        bool heldByAnotherRun;
+        const char* refusal;  // null: the recording is written
+    };
+    const Case cases[] = {
+        {"notes.txt", "the user's notes\n", false, kNotARecording},
+        {"magic-cut-short.zrl", "ZRLSDRE", false, kNotARecording},
+        {"held-by-another-run.zrl", written, true, "being written by another run"},
+        {"empty.zrl", "", false, nullptr},
+        {"longer-recording.zrl", written + written, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        const std::string path = dir.File(c.file);
+        WriteFileBytes(path, c.before);
+        const auto before = Snapshot(dir);
+        bool inUse = false;
+        const OutputHandle other =
+            c.heldByAnotherRun ? OpenOutputFile(path.c_str(), &inUse) : kNoFile;
+        ASSERT_TRUE(!c.heldByAnotherRun || (other != kNoFile && LockForThisRun(other)));
+        const ProcessResult run = RunProcess(OneSecondInto(path));
+        if (other != kNoFile) {
+            CloseFile(other);
+        }
+        EXPECT_EQ(run.output, "");
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.errors, AsConsoleOutput("zrlgen: " + path + ": " + c.refusal + "\n"));
+            EXPECT_EQ(Snapshot(dir), before);
+        } else {
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.errors, "");
+            EXPECT_EQ(ReadFileBytes(path), written);
+        }
+    }
+}
+
+// Whatever stops a write ends the run with status 1 and the system's words
+// for it, never with a signal.
+TEST(ZrlgenProgram, AnOutputThatCannotBeWrittenSaysWhyAndExits1) {
+    TempDir dir;
+    MakeDirectory(dir.File("folder"));
+    struct Case {
+        std::string path;
+        const char* reason;  // null: the system's words, whatever they are here
+    };
+    std::vector<Case> cases = {{dir.File("missing/out.zrl"), nullptr},
+                               {dir.File("folder"), nullptr}};
+    if (!AlwaysFullDevice().empty()) {
+        cases.push_back({AlwaysFullDevice(), "No space left on device"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ProcessResult run = RunProcess(OneSecondInto(c.path));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output, "");
+        const std::string line = "zrlgen: " + c.path + ": ";
+        if (c.reason != nullptr) {
+            EXPECT_EQ(run.errors, AsConsoleOutput(line + c.reason + "\n"));
+        } else {
+            EXPECT_EQ(run.errors.rfind(line, 0), 0U) << run.errors;
+            EXPECT_GT(run.errors.size(), line.size() + 1) << run.errors;
+            EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+        }
+    }
+    EXPECT_FALSE(FileExists(dir.File("missing")));
+}
+
+TEST(ZrlgenProgram, AFileSizeLimitEndsTheRunWithItsReason) {
+    TempDir dir;
+    const std::string path = dir.File("r.zrl");
+    ChildSetup setup;
+    setup.fileSizeLimit = 50000;  // less than the 160 KB of ten seconds
+    ProcessResult run;
+    if (!RunProcessWith({BuildPath(ZRLGEN_PATH), "-d", "10", path}, "", setup, &run)) {
+        GTEST_SKIP() << "no file size limits here";
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "zrlgen: " + path + ": File too large\n");
+}
+
+TEST(ZrlgenProgram, HelpThatCannotBeWrittenFails) {
+    ChildSetup setup;
+    setup.outputUnread = true;
+    ProcessResult run;
+    if (!RunProcessWith({BuildPath(ZRLGEN_PATH), "--help"}, "", setup, &run)) {
+        GTEST_SKIP() << "no unread pipes here";
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "zrlgen: standard output: Broken pipe\n");
 }
 
 }  // namespace

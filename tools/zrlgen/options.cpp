@@ -17,7 +17,8 @@ static_assert(kSineAmplitude == 1000000.0, "the help names the sine's amplitude"
 
 const char kUsage[] =
     "Usage: zrlgen [OPTION]... OUTPUT\n"
-    "Writes a QV918E recording (ZRLSD file) to OUTPUT.\n"
+    "Writes a QV918E recording (ZRLSD file) to OUTPUT: a new file, an empty one or\n"
+    "an earlier recording. Any other file is left as it is.\n"
     "\n"
     "  -c, --channels=N         channel count (default 4)\n"
     "  -f, --frequency=HZ       samples per second and channel (default 1000)\n"
@@ -39,7 +40,8 @@ const char kUsage[] =
     "                           of amplitude 1000000\n"
     "  -h, --help               this text\n"
     "\n"
-    "Exit status: 0 written, 1 the file could not be written, 2 a usage error.\n";
+    "Exit status: 0 written, 1 the file could not be written or was left as it is\n"
+    "(standard error says why), 2 a usage error.\n";
 
 namespace {
 

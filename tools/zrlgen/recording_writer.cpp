@@ -1,16 +1,17 @@
 #include "recording_writer.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "file.h"
 #include "recording_format.h"
 #include "sample_pattern.h"
+#include "system_error.h"
 
 namespace {
 
 constexpr size_t kBlockBytes = size_t{4} << 20;
+constexpr char kInUse[] = "being written by another run";
 
 std::vector<uint8_t> HeaderBytes(const GeneratorSettings& settings, const RecordingPlan& plan) {
     std::vector<uint8_t> header(kHeaderBytes, 0);
@@ -49,7 +50,19 @@ void FillSlot(const GeneratorSettings& settings, const RecordingPlan& plan, uint
     }
 }
 
-bool WriteSlots(const GeneratorSettings& settings, const RecordingPlan& plan, std::FILE* file) {
+// The system's words for the error of the call that just failed.
+std::string LastErrorText() {
+    return SystemErrorText(LastSystemError());
+}
+
+// "" when all `bytes` were written, else why not.
+std::string WriteFailure(OutputHandle file, const uint8_t* data, size_t bytes) {
+    const auto size = static_cast<uint32_t>(bytes);
+    return WriteToFile(file, data, size) == size ? "" : LastErrorText();
+}
+
+std::string SlotsWriteFailure(const GeneratorSettings& settings, const RecordingPlan& plan,
+                              OutputHandle file) {
     const size_t slotsPerBlock = kBlockBytes / settings.sectorSize;
     std::vector<uint8_t> block(slotsPerBlock * settings.sectorSize);
     for (uint32_t slot = 0; slot < plan.sectorCount;) {
@@ -57,16 +70,54 @@ bool WriteSlots(const GeneratorSettings& settings, const RecordingPlan& plan, st
         for (; used < block.size() && slot < plan.sectorCount; used += settings.sectorSize) {
             FillSlot(settings, plan, slot++, block.data() + used);
         }
-        if (std::fwrite(block.data(), 1, used, file) != used) {
-            return false;
+        std::string failure = WriteFailure(file, block.data(), used);
+        if (!failure.empty()) {
+            return failure;
         }
     }
-    return true;
+    return "";
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// Only an empty file or an earlier recording is replaced, so that a mistyped
+// name costs the user no other file; all is checked on the open file, so
+// that no other file can take its place between the check and the write. A
+// device or pipe takes the recording as a stream. "" when the recording may
+// be written, else why not, the file left as it was.
+std::string ReplaceRefusal(OutputHandle file) {
+    if (!IsRegularFile(file)) {
+        return "";
+    }
+    if (!LockForThisRun(file)) {
+        return kInUse;
+    }
+    uint8_t start[sizeof kRecordingMagic];
+    const int64_t got = ReadFileStart(file, start, sizeof start);
+    if (got < 0) {
+        return LastErrorText();
+    }
+    if (got == 0) {
+        return "";
+    }
+    if (got < static_cast<int64_t>(sizeof start) ||
+        std::memcmp(start, kRecordingMagic, sizeof start) != 0) {
+        return "not a recording; left as it is";
+    }
+    return TruncateFile(file) ? "" : LastErrorText();
+}
+
+// Why the recording could not be written to the open file, or "".
+std::string RecordingWriteFailure(const GeneratorSettings& settings, const RecordingPlan& plan,
+                                  OutputHandle file) {
+    std::string failure = ReplaceRefusal(file);
+    if (failure.empty()) {
+        const std::vector<uint8_t> header = HeaderBytes(settings, plan);
+        failure = WriteFailure(file, header.data(), header.size());
+    }
+    if (failure.empty()) {
+        failure = SlotsWriteFailure(settings, plan, file);
+    }
+    return failure;
+}
 
 }  // namespace
 
@@ -78,11 +129,18 @@ bool WriteRecording(const GeneratorSettings& settings, const std::string& path,
         *error = invalid;
         return false;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    const std::vector<uint8_t> header = HeaderBytes(settings, plan);
-    if (!file || std::fwrite(header.data(), 1, header.size(), file.get()) != header.size() ||
-        !WriteSlots(settings, plan, file.get()) || std::fclose(file.release()) != 0) {
-        *error = "cannot write " + path;
+    bool inUse = false;
+    const OutputHandle file = OpenOutputFile(path.c_str(), &inUse);
+    if (file == kNoFile) {
+        *error = path + ": " + (inUse ? kInUse : LastErrorText());
+        return false;
+    }
+    std::string failure = RecordingWriteFailure(settings, plan, file);
+    if (!CloseFile(file) && failure.empty()) {
+        failure = LastErrorText();
+    }
+    if (!failure.empty()) {
+        *error = path + ": " + failure;
         return false;
     }
     return true;
