@@ -65,6 +65,20 @@ uint32_t ValuesBeforeWholeFrame(int64_t position, int32_t channelCount);
 // it was where the shift means nothing.
 FILETIME ShiftStartTime(const RecordingInfo& info, int64_t values);
 
+// A block of values as the driver delivered it for the output.
+struct DeliveredBlock {
+    // kEnd: nothing delivered; kFailed: a count the driver cannot have.
+    enum Status { kEnd, kValues, kFailed };
+    Status status = kEnd;
+    uint32_t values = 0;   // delivered, the skipped ones among them
+    uint32_t skipped = 0;  // at the block's front: before the first whole frame, not written
+    bool last = false;     // a short block: none follows
+};
+
+// Reads the next block into `buffer`, which has room for kBlockValues, and
+// takes the values it skips off `*toSkip`.
+DeliveredBlock ReadDeliveredBlock(IZRL* device, int32_t* buffer, uint32_t* toSkip);
+
 enum CopyResult { kCopyDone = 1, kCopySaveFailed = 0, kCopyReadFailed = -1 };
 
 // The files a run reads from, which its output must never replace.
