@@ -16,6 +16,8 @@ constexpr char kNotARecording[] = "not a recording the driver accepts";
 constexpr char kRecordingUnreadable[] = "the recording could not be read";
 constexpr char kInexactName[] = "a name this system's code page cannot hold";
 constexpr int kBlockValues = 8192;
+// The sample format flag of every output a conversion writes.
+constexpr uint8_t kConversionFormatFlag = 0;
 
 // The console entry; returns the process's exit status: 0 after the usage
 // line, the help, the version or a complete conversion or report, 1 after a

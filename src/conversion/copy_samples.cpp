@@ -109,7 +109,7 @@ CopyResult CopySamples(IZRL* device, const RunSources& sources, const char* outp
     device->Seek(start.sector, kSeekSamples);
     bool refused = false;
     const OutputHandle output =
-        CreateOutputFile(outputPath, info.channelCount, info.frequency, 0,
+        CreateOutputFile(outputPath, info.channelCount, info.frequency, kConversionFormatFlag,
                          {sources.recording, sources.driverLibrary}, &refused);
     CopyResult result = kCopySaveFailed;
     if (refused) {

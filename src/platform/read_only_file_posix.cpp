@@ -37,8 +37,8 @@ ReadOnlyFile OpenReadOnly(const char* path) {
     const int fd = OpenWithoutAccessTime(path);
     if (fd < 0) {
         file.error = errno;
-        file.status =
-            errno == ENOENT || errno == ENOTDIR ? ReadOnlyFile::kMissing : ReadOnlyFile::kUnreadable;
+        file.status = errno == ENOENT || errno == ENOTDIR ? ReadOnlyFile::kMissing
+                                                          : ReadOnlyFile::kUnreadable;
         return file;
     }
     struct stat info {};
