@@ -15,6 +15,9 @@ constexpr char kDefaultOutputPath[] = "Dat.ZRL";
 constexpr char kNotARecording[] = "not a recording the driver accepts";
 constexpr char kRecordingUnreadable[] = "the recording could not be read";
 constexpr char kInexactName[] = "a name this system's code page cannot hold";
+constexpr char kNoSuchFile[] = "no such file";
+constexpr char kFileUnreadable[] = "the file cannot be read";
+constexpr char kNotRegularFile[] = "not a regular file";
 constexpr int kBlockValues = 8192;
 // The sample format flag of every output a conversion writes.
 constexpr uint8_t kConversionFormatFlag = 0;

@@ -89,7 +89,7 @@ Verdict CompareHeader(ReadOnlyFile* output, const std::string& name, const Recor
     OutputHeader found;
     const int64_t got = ReadNext(output, &found, sizeof found);
     if (got < 0) {
-        return Unreadable(name, "the file cannot be read", SystemErrorText(output->error));
+        return Unreadable(name, kFileUnreadable, SystemErrorText(output->error));
     }
     if (!IsOutputFileStart(&found, static_cast<size_t>(got))) {
         return Unreadable(name, "not a ZRLVolt file");
@@ -190,8 +190,7 @@ Verdict CompareValues(IZRL* device, const DataStart& start, int32_t channels, Re
         const uint32_t kept = block.values - block.skipped;
         if (!comparison.outputEnded &&
             !CompareBlock(output, delivered + block.skipped, kept, channels, &comparison)) {
-            return Unreadable(names.output, "the file cannot be read",
-                              SystemErrorText(output->error));
+            return Unreadable(names.output, kFileUnreadable, SystemErrorText(output->error));
         }
         if (!comparison.difference.empty()) {
             return Differs(comparison.difference);
@@ -223,11 +222,11 @@ Verdict CompareStart(const ReadOnlyFile& output, const RecordingInfo& info) {
 Verdict OpenOutput(const std::string& name, ReadOnlyFile* output) {
     switch (output->status) {
         case ReadOnlyFile::kMissing:
-            return Unreadable(name, "no such file", SystemErrorText(output->error));
+            return Unreadable(name, kNoSuchFile, SystemErrorText(output->error));
         case ReadOnlyFile::kUnreadable:
-            return Unreadable(name, "the file cannot be read", SystemErrorText(output->error));
+            return Unreadable(name, kFileUnreadable, SystemErrorText(output->error));
         case ReadOnlyFile::kNotRegular:
-            return Unreadable(name, "not a regular file");
+            return Unreadable(name, kNotRegularFile);
         case ReadOnlyFile::kOpen:
             break;
     }

@@ -7,18 +7,11 @@ FileProbe ProbeFile(const char* path, uint32_t startBytes) {
     FileProbe probe;
     probe.size = file.size;
     probe.lastWrite = file.lastWrite;
-    switch (file.status) {
-        case ReadOnlyFile::kMissing:
-            probe.status = FileProbe::kMissing;
-            return probe;
-        case ReadOnlyFile::kUnreadable:
-            probe.status = FileProbe::kUnreadable;
-            return probe;
-        case ReadOnlyFile::kNotRegular:
-            probe.status = FileProbe::kNotRegular;
-            return probe;
-        case ReadOnlyFile::kOpen:
-            break;
+    if (file.status != ReadOnlyFile::kOpen) {
+        probe.status = file.status == ReadOnlyFile::kMissing      ? FileProbe::kMissing
+                       : file.status == ReadOnlyFile::kNotRegular ? FileProbe::kNotRegular
+                                                                  : FileProbe::kUnreadable;
+        return probe;
     }
     probe.start.assign(startBytes, '\0');
     const int64_t got = ReadNext(&file, &probe.start[0], startBytes);
