@@ -358,14 +358,6 @@ struct ExpectedFact {
 };
 using ExpectedFacts = std::vector<ExpectedFact>;
 
-std::string JsonText(const std::string& text) {
-    std::string json = "\"";
-    for (char c : text) {
-        json += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
-    }
-    return json + "\"";
-}
-
 ExpectedFact Text(const char* key, const std::string& text) {
     return {key, text, JsonText(text)};
 }

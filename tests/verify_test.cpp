@@ -15,14 +15,6 @@
 
 namespace {
 
-std::string JsonText(const std::string& text) {
-    std::string json = "\"";
-    for (char c : text) {
-        json += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
-    }
-    return json + "\"";
-}
-
 struct FileState {
     std::string bytes;
     FileTimes times;

@@ -112,6 +112,9 @@ void SetEnvironment(const char* name, const char* value);
 // A path CMake gave at build time, as this platform's programs take it.
 std::string BuildPath(const char* path);
 
+// `text` as a JSON string, quotes included, for text without control characters.
+std::string JsonText(const std::string& text);
+
 // Standard output as a child's pipe delivers it: "\n" becomes "\r\n" on
 // Windows, where a console tool writes in text mode.
 std::string AsConsoleOutput(const std::string& text);
