@@ -25,6 +25,11 @@ struct Verdict {
     std::string difference;  // the first one met, or why the files could not be compared
 };
 
+// No difference so far.
+Verdict Same() {
+    return {true, ""};
+}
+
 Verdict Differs(const std::string& difference) {
     return {false, difference};
 }
@@ -101,7 +106,7 @@ Verdict CompareHeader(ReadOnlyFile* output, const std::string& name, const Recor
     OutputHeader expected;
     expected.samplesFormat.SetFormat(info.frequency, info.channelCount, kConversionFormatFlag);
     const std::string difference = HeaderDifference(expected, found);
-    return difference.empty() ? Verdict{true, ""} : Differs(difference);
+    return difference.empty() ? Same() : Differs(difference);
 }
 
 std::string ValueDifference(uint64_t index, int32_t found, int32_t expected, int32_t channels) {
@@ -154,23 +159,26 @@ bool CompareBlock(ReadOnlyFile* output, const int32_t* values, uint32_t count, i
     return true;
 }
 
-// What follows the values the recording delivered, if anything.
-std::string LongerTail(ReadOnlyFile* output, uint64_t delivered) {
-    char next = 0;
-    const int64_t got = ReadNext(output, &next, 1);
-    if (got <= 0) {
-        return "";
-    }
-    const uint64_t end = kOutputHeaderSize + delivered * kValueBytes + 1;
-    const uint64_t bytes = (output->size > end ? output->size : end) - kOutputHeaderSize;
-    return "longer: " + Count(bytes / kValueBytes, bytes % kValueBytes) + ", expected " +
-           std::to_string(delivered);
-}
-
 struct Names {
     std::string recording;
     std::string output;
 };
+
+// Whatever follows the values the recording delivered.
+Verdict CompareEnd(ReadOnlyFile* output, const std::string& name, uint64_t delivered) {
+    char next = 0;
+    const int64_t got = ReadNext(output, &next, 1);
+    if (got < 0) {
+        return Unreadable(name, kFileUnreadable, SystemErrorText(output->error));
+    }
+    if (got == 0) {
+        return Same();
+    }
+    const uint64_t end = kOutputHeaderSize + delivered * kValueBytes + 1;
+    const uint64_t bytes = (output->size > end ? output->size : end) - kOutputHeaderSize;
+    return Differs("longer: " + Count(bytes / kValueBytes, bytes % kValueBytes) + ", expected " +
+                   std::to_string(delivered));
+}
 
 // Every value the copy would write from `start` on, against the output's.
 Verdict CompareValues(IZRL* device, const DataStart& start, int32_t channels, ReadOnlyFile* output,
@@ -204,8 +212,7 @@ Verdict CompareValues(IZRL* device, const DataStart& start, int32_t channels, Re
         return Differs("cut short: " + Count(comparison.stored, comparison.partialBytes) + " of " +
                        std::to_string(comparison.delivered));
     }
-    const std::string longer = LongerTail(output, comparison.delivered);
-    return longer.empty() ? Verdict{true, ""} : Differs(longer);
+    return CompareEnd(output, names.output, comparison.delivered);
 }
 
 Verdict CompareStart(const ReadOnlyFile& output, const RecordingInfo& info) {
@@ -213,7 +220,7 @@ Verdict CompareStart(const ReadOnlyFile& output, const RecordingInfo& info) {
     const uint64_t apart =
         output.lastWrite > expected ? output.lastWrite - expected : expected - output.lastWrite;
     if (apart < kTimeTolerance) {
-        return {true, ""};
+        return Same();
     }
     return Differs("start " + TimeText(output.lastWrite) + ", expected " + TimeText(expected) +
                    " (copy it with cp -p, or set it with touch -d)");
@@ -230,7 +237,7 @@ Verdict OpenOutput(const std::string& name, ReadOnlyFile* output) {
         case ReadOnlyFile::kOpen:
             break;
     }
-    return {true, ""};
+    return Same();
 }
 
 // The output against the recording open on `device`, in the order a
