@@ -36,7 +36,7 @@ void PrintFailure(const std::string& name, const std::string& reason) {
 
 void PrintProblem(const std::string& problem) {
     // The fixed lines before it first, so that both streams into one file read in order.
-    fflush(stdout);
+    NoteOutputError(fflush(stdout));
     fprintf(stderr, "zrl2volt: %s\n", problem.c_str());
 }
 
