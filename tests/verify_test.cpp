@@ -138,7 +138,6 @@ protected:
     // 2024-05-17 08:30:00 UTC, moved by 20667 frames at 1024 Hz.
     static constexpr uint64_t kStart = 133604082000000000ULL + 201826171;
     static constexpr uint32_t kValues = 24799;
-    static constexpr int32_t kFirst = 62001;
     std::string recording;
     std::string good;
 };
