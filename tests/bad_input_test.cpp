@@ -238,6 +238,29 @@ TEST_F(BadInputTest, RecordingCutShortDuringTheRunFailsTheCopy) {
     EXPECT_EQ(after, expected);
 }
 
+// A recording that fails under the driver is never taken for one that
+// ended: its output cannot be told to match, nor to be cut short.
+TEST_F(BadInputTest, RecordingFailingDuringVerifyIsNoMatch) {
+    std::string ring = good;
+    Put<uint32_t>(28, 1)(ring);
+    for (const auto& [driver, bytes] :
+         {std::make_pair(TRUNCATING_DRIVER, good), std::make_pair(TRUNCATING_SCAN_DRIVER, ring)}) {
+        SCOPED_TRACE(driver);
+        WriteFileBytes(recording, bytes);
+        UseDriver(QV918E_MODULE_PATH);
+        ASSERT_EQ(Run({recording, "out.zrl"}).exitCode, 0);
+        const std::string out = ReadFileBytes(dir.File("out.zrl"));
+        UseDriver(driver);
+        const ProcessResult result = Run({"--verify", recording, "out.zrl"});
+        EXPECT_EQ(result.output, AsConsoleOutput("out.zrl: differs from " + recording +
+                                                 ": the recording could not be read\n"));
+        EXPECT_EQ(result.errors, AsConsoleOutput("zrl2volt: " + recording +
+                                                 ": the recording could not be read\n"));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")), out);
+    }
+}
+
 TEST_F(BadInputTest, UnusableDriverRegistrationsAreReported) {
     const std::string driver = BuildPath(QV918E_MODULE_PATH);
     // The driver's own path, but 300 characters long: too long to be read.
@@ -503,6 +526,40 @@ TEST_F(BadInputTest, ConsoleThatWentAwayDoesNotStopTheConversion) {
     }
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), 116 + kLargeValues * 4);
+}
+
+// A report is what it prints: one that a full disk or a closed pipe did not
+// take is a failure, unlike a conversion's lines.
+TEST_F(BadInputTest, ReportsThatStandardOutputDidNotTakeFail) {
+    UseDriver(QV918E_MODULE_PATH);
+    ASSERT_EQ(Run({recording, "out.zrl"}).exitCode, 0);
+    const std::vector<std::vector<std::string>> reports = {{"--info", recording, "out.zrl"},
+                                                           {"--verify", recording, "out.zrl"},
+                                                           {"--version"},
+                                                           {"--help"}};
+    std::vector<std::pair<ChildSetup, std::string>> outputs;
+    if (!AlwaysFullDevice().empty()) {
+        ChildSetup full;
+        full.outputFile = AlwaysFullDevice();
+        outputs.emplace_back(full, "No space left on device");
+    }
+    ChildSetup closed;
+    closed.outputUnread = true;
+    outputs.emplace_back(closed, "Broken pipe");
+    for (const auto& [setup, reason] : outputs) {
+        for (std::vector<std::string> args : reports) {
+            SCOPED_TRACE(args[0] + ", " + reason);
+            args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
+            const Files before = Snapshot();
+            ProcessResult result;
+            if (!RunProcessWith(args, dir.path(), setup, &result)) {
+                GTEST_SKIP() << "no child with another standard output here";
+            }
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.errors, "zrl2volt: standard output: " + reason + "\n");
+            EXPECT_EQ(Snapshot(), before);
+        }
+    }
 }
 
 TEST_F(BadInputTest, FileSizeLimitFailsTheWrite) {

@@ -53,8 +53,9 @@ TEST_F(EndToEndTest, UsageLineWithoutArgumentsHelpOnRequest) {
     for (const char* help : {"-h", "--help", "/?"}) {
         const ProcessResult result = Run({help});
         EXPECT_EQ(result.output.rfind(AsConsoleOutput(kUsage), 0), 0U) << help;
-        for (const char* topic : {"Dat.ZRL", "--info [--json] FILE...", "--version",
-                                  "ZRL2VOLT_REGISTRY", "Exit status"}) {
+        for (const char* topic :
+             {"Dat.ZRL", "--info [--json] FILE...", "--verify [--json] RECORDING OUTPUT",
+              "--version", "ZRL2VOLT_REGISTRY", "Exit status"}) {
             EXPECT_NE(result.output.find(topic), std::string::npos) << help << ": " << topic;
         }
         EXPECT_EQ(result.exitCode, 0);
@@ -63,6 +64,46 @@ TEST_F(EndToEndTest, UsageLineWithoutArgumentsHelpOnRequest) {
 
 TEST_F(EndToEndTest, VersionIsTheProjects) {
     ExpectOutput(Run({"--version"}), "zrl2volt " ZRL2VOLT_VERSION "\n", 0);
+}
+
+TEST_F(EndToEndTest, CommandLinesThatMakeNoSenseSayWhy) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--bogus", "out.zrl"}, "unknown option --bogus"},
+        {{"--"}, "unknown option --"},
+        {{"--json"}, "--json goes after --info or --verify"},
+        {{"--json", "--info", "a.zrl"}, "--json goes after --info or --verify"},
+        {{"--version", "x"}, "--version takes nothing after it"},
+        {{"--help", "x"}, "--help takes nothing after it"},
+        {{"--info"}, "--info takes one file or more"},
+        {{"--info", "--json"}, "--info takes one file or more"},
+        {{"--info", "a.zrl", "--json"}, "--json goes after --info or --verify"},
+        {{"--info", "--json", "a.zrl", "--version"}, "--version goes first"},
+        {{"--info", "--bogus"}, "unknown option --bogus"},
+        {{"--verify"}, "--verify takes a recording and an output"},
+        {{"--verify", "a.zrl"}, "--verify takes a recording and an output"},
+        {{"--verify", "--json", "a.zrl"}, "--verify takes a recording and an output"},
+        {{"--verify", "a.zrl", "b.zrl", "c.zrl"}, "--verify takes a recording and an output"},
+        {{"--verify", "a.zrl", "--json", "b.zrl"}, "--json goes after --info or --verify"},
+        {{"--verify", "--info", "a.zrl"}, "--info goes first"},
+    };
+    for (const auto& [args, problem] : cases) {
+        SCOPED_TRACE(args[0] + " ... (" + std::to_string(args.size()) + ")");
+        const ProcessResult result = Run(args);
+        ExpectOutput(result, kUsage, 2);
+        EXPECT_EQ(result.errors, AsConsoleOutput("zrl2volt: " + problem + "\n"));
+        EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>());
+    }
+}
+
+// A conversion's arguments are paths, whatever they begin with, and those
+// after the second are not looked at.
+TEST_F(EndToEndTest, ConversionArgumentsAreNoOptions) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-x"}, {"-", "--json"}, {"a.zrl", "b.zrl", "--bogus"}}) {
+        SCOPED_TRACE(args[0]);
+        ExpectOutput(Run(args), std::string("\n ERROR - QV918E driver not found! \n") + kFailed, 1);
+    }
 }
 
 TEST_F(EndToEndTest, MissingDriverFails) {
@@ -316,14 +357,6 @@ struct ExpectedFact {
     std::string json;
 };
 using ExpectedFacts = std::vector<ExpectedFact>;
-
-std::string JsonText(const std::string& text) {
-    std::string json = "\"";
-    for (char c : text) {
-        json += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
-    }
-    return json + "\"";
-}
 
 ExpectedFact Text(const char* key, const std::string& text) {
     return {key, text, JsonText(text)};

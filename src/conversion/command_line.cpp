@@ -1,8 +1,10 @@
 #include <cstring>
+#include <string>
 
 #include "console.h"
 #include "conversion.h"
 #include "file_report.h"
+#include "verify_output.h"
 
 namespace {
 
@@ -18,6 +20,11 @@ constexpr char kHelp[] =
     "\n zrl2volt --info [--json] FILE..."
     "\n     Shows what each recording or ZRLVolt file holds, one \"name: value\""
     "\n     a line, or with --json one JSON object a line. Writes nothing."
+    "\n zrl2volt --verify [--json] RECORDING OUTPUT"
+    "\n     Reads RECORDING as a conversion does and tells whether OUTPUT holds"
+    "\n     what it writes: the header, every value and the start time, to 2 s."
+    "\n     One line, \"OUTPUT: matches RECORDING\" or \"OUTPUT: differs from"
+    "\n     RECORDING: REASON\", or with --json one JSON object. Writes nothing."
     "\n zrl2volt --version   Shows the version."
     "\n zrl2volt --help      Shows this text."
     "\n"
@@ -28,28 +35,111 @@ constexpr char kHelp[] =
     "\n etc/zrl2volt/registry.reg beside the folder of the installed tool, else"
     "\n zrl2volt/registry.reg in the system's configuration folder."
     "\n"
-    "\n Exit status: 0 after a complete conversion or report, 1 after a failure,"
-    "\n 2 after a command line that makes no sense.\n";
+    "\n Exit status: 0 after a complete conversion or report, or a match; 1 after"
+    "\n a failure, or a difference; 2 after a command line that makes no sense."
+    "\n A name that begins with -- is given as ./--NAME.\n";
 
 constexpr int kUsageError = 2;
 
+// The options, each of which has its one place on the command line.
+constexpr const char* kOptions[] = {"--info", "--verify", "--version", "--help", "--json"};
+
 bool Is(const ProgramArgument& argument, const char* option) {
     return strcmp(argument.path.c_str(), option) == 0;
+}
+
+bool IsOption(const ProgramArgument& argument) {
+    return argument.path.compare(0, 2, "--") == 0;
 }
 
 bool IsHelpRequest(const std::vector<ProgramArgument>& args) {
     return args.size() == 1 && (Is(args[0], "-h") || Is(args[0], "--help") || Is(args[0], "/?"));
 }
 
+int UsageError(const std::string& problem) {
+    PrintProblem(problem);
+    Print(kUsage);
+    return kUsageError;
+}
+
+// What is wrong with the option `argument` where it stands.
+int MisplacedOption(const ProgramArgument& argument) {
+    for (const char* option : kOptions) {
+        if (Is(argument, option)) {
+            return UsageError(strcmp(option, "--json") == 0 ? "--json goes after --info or --verify"
+                                                            : argument.path + " goes first");
+        }
+    }
+    return UsageError("unknown option " + argument.path);
+}
+
+// The files after an option and its --json; an option among them is one in
+// the wrong place, as a file whose name begins with -- is given as ./--NAME.
+struct OptionFiles {
+    ReportForm form = ReportForm::kPlain;
+    std::vector<ProgramArgument> files;
+    const ProgramArgument* misplaced = nullptr;
+};
+
+OptionFiles FilesAfterOption(const std::vector<ProgramArgument>& args) {
+    OptionFiles parsed;
+    const bool json = args.size() > 1 && Is(args[1], "--json");
+    parsed.form = json ? ReportForm::kJson : ReportForm::kPlain;
+    for (size_t i = json ? 2 : 1; i < args.size(); ++i) {
+        if (IsOption(args[i]) && parsed.misplaced == nullptr) {
+            parsed.misplaced = &args[i];
+        }
+        parsed.files.push_back(args[i]);
+    }
+    return parsed;
+}
+
 // zrl2volt --info [--json] FILE...
 int RunInfoCommand(const std::vector<ProgramArgument>& args) {
-    const bool json = args.size() > 1 && Is(args[1], "--json");
-    const std::vector<ProgramArgument> files(args.begin() + (json ? 2 : 1), args.end());
-    if (files.empty()) {
-        Print(kUsage);
-        return kUsageError;
+    const OptionFiles parsed = FilesAfterOption(args);
+    if (parsed.misplaced != nullptr) {
+        return MisplacedOption(*parsed.misplaced);
     }
-    return ReportFiles(files, json ? ReportForm::kJson : ReportForm::kPlain);
+    if (parsed.files.empty()) {
+        return UsageError("--info takes one file or more");
+    }
+    return ReportFiles(parsed.files, parsed.form);
+}
+
+// zrl2volt --verify [--json] RECORDING OUTPUT
+int RunVerifyCommand(const std::vector<ProgramArgument>& args) {
+    const OptionFiles parsed = FilesAfterOption(args);
+    if (parsed.misplaced != nullptr) {
+        return MisplacedOption(*parsed.misplaced);
+    }
+    if (parsed.files.size() != 2) {
+        return UsageError("--verify takes a recording and an output");
+    }
+    return VerifyOutput(parsed.files[0], parsed.files[1], parsed.form);
+}
+
+// A report's status, or 1 when standard output did not take it.
+int Reported(int status) {
+    return FinishReport() ? status : 1;
+}
+
+// A first argument that begins with --; the help alone was taken before.
+int RunOption(const std::vector<ProgramArgument>& args) {
+    if (Is(args[0], "--info")) {
+        return RunInfoCommand(args);
+    }
+    if (Is(args[0], "--verify")) {
+        return RunVerifyCommand(args);
+    }
+    const bool alone = Is(args[0], "--version") || Is(args[0], "--help");
+    if (alone && args.size() > 1) {
+        return UsageError(args[0].path + " takes nothing after it");
+    }
+    if (Is(args[0], "--version")) {
+        Print("zrl2volt %s\n", ZRL2VOLT_VERSION);
+        return 0;
+    }
+    return MisplacedOption(args[0]);
 }
 
 // A name the code page cannot hold would open another file than the one
@@ -92,14 +182,11 @@ int RunCommandLine(const std::vector<ProgramArgument>& args) {
     }
     if (IsHelpRequest(args)) {
         Print("%s%s", kUsage, kHelp);
-        return 0;
+        return Reported(0);
     }
-    if (args.size() == 1 && Is(args[0], "--version")) {
-        Print("zrl2volt %s\n", ZRL2VOLT_VERSION);
-        return 0;
-    }
-    if (Is(args[0], "--info")) {
-        return RunInfoCommand(args);
+    if (IsOption(args[0])) {
+        const int status = RunOption(args);
+        return status == kUsageError ? status : Reported(status);
     }
     return RunConversion(args);
 }

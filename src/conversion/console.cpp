@@ -1,23 +1,53 @@
 #include "console.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "terminal.h"
+
+namespace {
+
+int outputError = 0;  // the C library's code for the first write standard output failed
+
+void NoteOutputError(int written) {
+    if (written < 0 && outputError == 0) {
+        outputError = errno != 0 ? errno : EIO;
+    }
+}
+
+}  // namespace
 
 void Print(const char* format, ...) {
     static const bool kAtTerminal = IsTerminal(stdout);
     va_list args;
     va_start(args, format);
-    vprintf(format, args);
+    NoteOutputError(vprintf(format, args));
     va_end(args);
     if (kAtTerminal) {
-        fflush(stdout);
+        NoteOutputError(fflush(stdout));
     }
 }
 
 void PrintFailure(const std::string& name, const std::string& reason) {
+    PrintProblem(name + ": " + reason);
+}
+
+void PrintProblem(const std::string& problem) {
     // The fixed lines before it first, so that both streams into one file read in order.
-    fflush(stdout);
-    fprintf(stderr, "zrl2volt: %s: %s\n", name.c_str(), reason.c_str());
+    NoteOutputError(fflush(stdout));
+    fprintf(stderr, "zrl2volt: %s\n", problem.c_str());
+}
+
+bool FinishReport() {
+    NoteOutputError(fflush(stdout));
+    if (outputError == 0 && ferror(stdout) != 0) {
+        outputError = EIO;
+    }
+    if (outputError == 0) {
+        return true;
+    }
+    PrintFailure("standard output", strerror(outputError));
+    return false;
 }

@@ -20,4 +20,13 @@ void Print(const char* format, ...) ZRL2VOLT_PRINTF_FORMAT;
 // `name` that a failed run could not use; a run that succeeds prints none.
 void PrintFailure(const std::string& name, const std::string& reason);
 
+// One line on standard error, "zrl2volt: PROBLEM", for a command line that
+// makes no sense.
+void PrintProblem(const std::string& problem);
+
+// Writes out what a report printed. False, saying why on standard error,
+// when standard output did not take all of it: a report that was not
+// written is a failure, unlike a conversion's lines, whose result is its file.
+bool FinishReport();
+
 #endif  // ZRL2VOLT_CONVERSION_CONSOLE_H_

@@ -15,7 +15,12 @@ constexpr char kDefaultOutputPath[] = "Dat.ZRL";
 constexpr char kNotARecording[] = "not a recording the driver accepts";
 constexpr char kRecordingUnreadable[] = "the recording could not be read";
 constexpr char kInexactName[] = "a name this system's code page cannot hold";
+constexpr char kNoSuchFile[] = "no such file";
+constexpr char kFileUnreadable[] = "the file cannot be read";
+constexpr char kNotRegularFile[] = "not a regular file";
 constexpr int kBlockValues = 8192;
+// The sample format flag of every output a conversion writes.
+constexpr uint8_t kConversionFormatFlag = 0;
 
 // The console entry; returns the process's exit status: 0 after the usage
 // line, the help, the version or a complete conversion or report, 1 after a
@@ -64,6 +69,20 @@ uint32_t ValuesBeforeWholeFrame(int64_t position, int32_t channelCount);
 // The start time moved by `values` values over all channels; the time as
 // it was where the shift means nothing.
 FILETIME ShiftStartTime(const RecordingInfo& info, int64_t values);
+
+// A block of values as the driver delivered it for the output.
+struct DeliveredBlock {
+    // kEnd: nothing delivered; kFailed: a count the driver cannot have.
+    enum Status { kEnd, kValues, kFailed };
+    Status status = kEnd;
+    uint32_t values = 0;   // delivered, the skipped ones among them
+    uint32_t skipped = 0;  // at the block's front: before the first whole frame, not written
+    bool last = false;     // a short block: none follows
+};
+
+// Reads the next block into `buffer`, which has room for kBlockValues, and
+// takes the values it skips off `*toSkip`.
+DeliveredBlock ReadDeliveredBlock(IZRL* device, int32_t* buffer, uint32_t* toSkip);
 
 enum CopyResult { kCopyDone = 1, kCopySaveFailed = 0, kCopyReadFailed = -1 };
 

@@ -25,14 +25,12 @@ struct PendingValues {
     uint32_t toSkip = 0;   // values still to leave out before the first whole frame
 };
 
-// Leaves out what is still to be skipped of the `values` just read after
-// what is held.
-void DropSkipped(PendingValues& pending, uint32_t values) {
-    const uint32_t dropped = values < pending.toSkip ? values : pending.toSkip;
-    pending.toSkip -= dropped;
+// Holds what `block`, just read after what is held, gives the output.
+void HoldDelivered(PendingValues& pending, const DeliveredBlock& block) {
     int32_t* read = pending.buffer + pending.held;
-    memmove(read, read + dropped, (values - dropped) * sizeof(int32_t));
-    pending.held += values - dropped;
+    const uint32_t kept = block.values - block.skipped;
+    memmove(read, read + block.skipped, kept * sizeof(int32_t));
+    pending.held += kept;
 }
 
 // Writes the first `values` held and moves the rest to the front.
@@ -60,12 +58,12 @@ uint32_t UpToBoundary(const PendingValues& pending) {
 // Moves blocks until the driver delivers a short or empty one.
 CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending) {
     for (uint32_t block = 0;; ++block) {
-        const int values =
-            device->ReadSamples(kAllChannels, pending.buffer + pending.held, kBlockValues);
-        if (values == 0) {
+        const DeliveredBlock read =
+            ReadDeliveredBlock(device, pending.buffer + pending.held, &pending.toSkip);
+        if (read.status == DeliveredBlock::kEnd) {
             return WriteHeld(output, pending, pending.held) ? kCopyDone : kCopySaveFailed;
         }
-        if (values < 0 || values > kBlockValues) {
+        if (read.status == DeliveredBlock::kFailed) {
             // Nothing of a block the driver got wrong is written; what came before is.
             WriteHeld(output, pending, pending.held);
             return kCopyReadFailed;
@@ -74,12 +72,11 @@ CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending)
         if (output == kNoFile) {
             return kCopySaveFailed;
         }
-        DropSkipped(pending, static_cast<uint32_t>(values));
-        const bool last = values < kBlockValues;
-        if (!WriteHeld(output, pending, last ? pending.held : UpToBoundary(pending))) {
+        HoldDelivered(pending, read);
+        if (!WriteHeld(output, pending, read.last ? pending.held : UpToBoundary(pending))) {
             return kCopySaveFailed;
         }
-        if (last) {
+        if (read.last) {
             return kCopyDone;
         }
     }
@@ -112,7 +109,7 @@ CopyResult CopySamples(IZRL* device, const RunSources& sources, const char* outp
     device->Seek(start.sector, kSeekSamples);
     bool refused = false;
     const OutputHandle output =
-        CreateOutputFile(outputPath, info.channelCount, info.frequency, 0,
+        CreateOutputFile(outputPath, info.channelCount, info.frequency, kConversionFormatFlag,
                          {sources.recording, sources.driverLibrary}, &refused);
     CopyResult result = kCopySaveFailed;
     if (refused) {

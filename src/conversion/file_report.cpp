@@ -98,11 +98,11 @@ FileReport Report(const ProgramArgument& file, const std::string& name, DriverSe
     const FileProbe probe = ProbeFile(file.path.c_str(), kOutputHeaderSize);
     switch (probe.status) {
         case FileProbe::kMissing:
-            return ErrorReport(name, "no such file");
+            return ErrorReport(name, kNoSuchFile);
         case FileProbe::kUnreadable:
-            return ErrorReport(name, "the file cannot be read");
+            return ErrorReport(name, kFileUnreadable);
         case FileProbe::kNotRegular:
-            return ErrorReport(name, "not a regular file");
+            return ErrorReport(name, kNotRegularFile);
         case FileProbe::kRead:
             break;
     }

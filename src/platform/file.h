@@ -3,7 +3,6 @@
 #define ZRL2VOLT_PLATFORM_FILE_H_
 
 #include <cstdint>
-#include <string>
 
 #include "system_time.h"
 
@@ -33,15 +32,6 @@ bool LockForThisRun(OutputHandle file);
 
 // Reads up to `bytes` from the file's start; -1 on failure.
 int64_t ReadFileStart(OutputHandle file, void* data, uint32_t bytes);
-
-// The same into `start`, which keeps the bytes that were there; false, with
-// `start` empty, on failure.
-inline bool ReadFileStart(OutputHandle file, uint32_t bytes, std::string* start) {
-    start->assign(bytes, '\0');
-    const int64_t got = ReadFileStart(file, &(*start)[0], bytes);
-    start->resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return got >= 0;
-}
 
 // Empties the file and writes from its start on.
 bool TruncateFile(OutputHandle file);

@@ -62,6 +62,14 @@ std::string TempDir::File(const std::string& name) const {
     return path_ + kSeparator + name;
 }
 
+std::string JsonText(const std::string& text) {
+    std::string json = "\"";
+    for (char c : text) {
+        json += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
+    }
+    return json + "\"";
+}
+
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(fs::path(path), std::ios::binary);
     std::ostringstream bytes;

@@ -41,11 +41,17 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
 struct ChildSetup {
     bool standardStreamsClosed = false;  // input and output closed: nothing is captured
     bool outputUnread = false;           // output a pipe whose reader is gone
+    std::string outputFile;              // output into this file instead; "" for the pipe
     uint64_t fileSizeLimit = 0;          // bytes any file may reach; 0 for none
 };
 // RunProcess with `setup`; false where the platform cannot start a child so.
 bool RunProcessWith(const std::vector<std::string>& args, const std::string& workingDir,
                     const ChildSetup& setup, ProcessResult* result);
+
+// Whether a file can be read without its access time moving; where it can,
+// ReadFileBytesUnseen reads it so.
+bool ReadsCanKeepAccessTime();
+std::string ReadFileBytesUnseen(const std::string& path);
 
 // The file's times as FILETIME values; creation is 0 where the platform keeps none.
 struct FileTimes {
@@ -54,6 +60,8 @@ struct FileTimes {
     uint64_t lastWrite = 0;
 };
 FileTimes GetFileTimes(const std::string& path);
+// Sets the last-write time to the FILETIME `time`, to the 100 ns, and no other.
+void SetLastWriteTime(const std::string& path, uint64_t time);
 
 // Makes HKEY_LOCAL_MACHINE\SOFTWARE\Tarvenic\Drivers\1.0\QV918E "path" name
 // `libraryPath`, for this process and those it starts; `scratch` may hold
@@ -103,6 +111,9 @@ void SetEnvironment(const char* name, const char* value);
 
 // A path CMake gave at build time, as this platform's programs take it.
 std::string BuildPath(const char* path);
+
+// `text` as a JSON string, quotes included, for text without control characters.
+std::string JsonText(const std::string& text);
 
 // Standard output as a child's pipe delivers it: "\n" becomes "\r\n" on
 // Windows, where a console tool writes in text mode.

@@ -30,6 +30,12 @@ namespace {
     if (setup.standardStreamsClosed) {
         close(0);
         close(1);
+    } else if (!setup.outputFile.empty()) {
+        const int file = open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0) {
+            _exit(126);
+        }
+        dup2(file, 1);
     } else {
         dup2(output, 1);
     }
@@ -102,6 +108,26 @@ bool RunProcessWith(const std::vector<std::string>& args, const std::string& wor
     return true;
 }
 
+bool ReadsCanKeepAccessTime() {
+    return true;
+}
+
+// As the file's owner: the tests read only files they made.
+std::string ReadFileBytesUnseen(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOATIME | O_CLOEXEC);
+    if (fd < 0) {
+        return "";
+    }
+    std::string bytes;
+    char chunk[65536];
+    ssize_t n = 0;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0) {
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    return bytes;
+}
+
 FileTimes GetFileTimes(const std::string& path) {
     struct stat info {};
     FileTimes times;
@@ -110,6 +136,20 @@ FileTimes GetFileTimes(const std::string& path) {
         times.lastWrite = ToFileTime(info.st_mtim);
     }
     return times;
+}
+
+void SetLastWriteTime(const std::string& path, uint64_t time) {
+    const int64_t ticks = static_cast<int64_t>(time - 116444736000000000ULL);
+    timespec times[2] = {{0, UTIME_OMIT}, {}};
+    times[1].tv_sec = static_cast<time_t>(ticks / 10000000);
+    times[1].tv_nsec = static_cast<long>(ticks % 10000000 * 100);
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_nsec += 1000000000;
+        --times[1].tv_sec;
+    }
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        throw std::runtime_error("cannot set the time of " + path);
+    }
 }
 
 void RegisterDriver(const std::string& libraryPath, const TempDir& scratch) {

@@ -166,6 +166,16 @@ bool RunProcessWith(const std::vector<std::string>&, const std::string&, const C
     return false;
 }
 
+// Windows keeps a last-access time as its volume's settings say, and Wine
+// as the Linux file system under it does.
+bool ReadsCanKeepAccessTime() {
+    return false;
+}
+
+std::string ReadFileBytesUnseen(const std::string& path) {
+    return ReadFileBytes(path);
+}
+
 FileTimes GetFileTimes(const std::string& path) {
     FileTimes times;
     // Attributes only, so that looking does not count as an access.
@@ -183,6 +193,20 @@ FileTimes GetFileTimes(const std::string& path) {
     }
     CloseHandle(file);
     return times;
+}
+
+void SetLastWriteTime(const std::string& path, uint64_t time) {
+    const HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    FILETIME write{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+    const bool set = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &write);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    if (!set) {
+        throw std::runtime_error("cannot set the time of " + path);
+    }
 }
 
 void RegisterDriver(const std::string& libraryPath, const TempDir& scratch) {
