@@ -22,7 +22,14 @@ bool Fail(std::string* reason, std::string text) {
     return false;
 }
 
-const char* RefusalText(OpenRefusal refusal) {
+// Where the platform refuses sharing, the files the run reads are refused
+// at the open, as the files of another run would be.
+const char* RefusalText(OpenRefusal refusal, const char* path, const std::vector<KeptFile>& keep) {
+    for (const KeptFile& kept : keep) {
+        if (refusal == OpenRefusal::kInUse && IsSameFile(path, kept.path)) {
+            return kept.what;
+        }
+    }
     switch (refusal) {
         case OpenRefusal::kInUse:
             return kInUse;
@@ -121,7 +128,7 @@ OutputHandle CreateOutputFile(const char* path, int32_t channelCount, double fre
     const OutputHandle file = OpenOutputFile(path, &refusal);
     if (file == kNoFile) {
         failure->refused = refusal != OpenRefusal::kNone;
-        failure->reason = failure->refused ? RefusalText(refusal) : SystemReason();
+        failure->reason = failure->refused ? RefusalText(refusal, path, keep) : SystemReason();
         return kNoFile;
     }
     OutputHeader header;

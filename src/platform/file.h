@@ -45,6 +45,10 @@ inline bool IsRegularFile(OutputHandle file) {
 // spellings: the same device and file number.
 bool IsFileAt(OutputHandle file, const char* path);
 
+// Whether two paths lead to the same file. Only for telling a user which
+// file a refused open was: whatever is written is checked on the open file.
+bool IsSameFile(const char* path, const char* other);
+
 // Takes the file for this run alone; false when another holds it. Where the
 // platform refuses sharing at the open, the open has done it.
 bool LockForThisRun(OutputHandle file);

@@ -106,6 +106,14 @@ bool IsFileAt(OutputHandle file, const char* path) {
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+bool IsSameFile(const char* path, const char* other) {
+    struct stat first {};
+    struct stat second {};
+    return path != nullptr && other != nullptr && stat(path, &first) == 0 &&
+           stat(other, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 bool LockForThisRun(OutputHandle file) {
     // On the open file itself, not the process: released with its close.
     return flock(Descriptor(file), LOCK_EX | LOCK_NB) == 0;

@@ -121,6 +121,13 @@ bool IsFileAt(OutputHandle file, const char* path) {
     return SameIdentity(opened, named);
 }
 
+bool IsSameFile(const char* path, const char* other) {
+    FileIdentity first;
+    FileIdentity second;
+    return path != nullptr && other != nullptr && IdentityAt(path, &first) &&
+           IdentityAt(other, &second) && SameIdentity(first, second);
+}
+
 bool LockForThisRun(OutputHandle) {
     return true;  // opened unshared
 }
