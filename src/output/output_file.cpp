@@ -27,7 +27,7 @@ bool Fail(std::string* reason, std::string text) {
 const char* RefusalText(OpenRefusal refusal, const char* path, const std::vector<KeptFile>& keep) {
     for (const KeptFile& kept : keep) {
         if (refusal == OpenRefusal::kInUse && IsSameFile(path, kept.path)) {
-            return kept.what;
+            return kept.what;  // held open by this run's own driver
         }
     }
     switch (refusal) {

@@ -16,6 +16,11 @@ int Descriptor(OutputHandle file) {
     return static_cast<int>(file);
 }
 
+// The same device and file number: the same file, by whatever name.
+bool SameFile(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 // A file or pipe that the run's console text goes into: the samples and the
 // text would overwrite or follow each other. A device, the null device
 // among them, takes both as it takes anything.
@@ -29,8 +34,7 @@ OpenRefusal StandardStreamOf(const struct stat& output) {
     };
     for (const auto& [fd, refusal] : streams) {
         struct stat stream {};
-        if (fstat(fd, &stream) == 0 && stream.st_dev == output.st_dev &&
-            stream.st_ino == output.st_ino) {
+        if (fstat(fd, &stream) == 0 && SameFile(stream, output)) {
             return refusal;
         }
     }
@@ -103,15 +107,14 @@ bool IsFileAt(OutputHandle file, const char* path) {
     if (path == nullptr || fstat(Descriptor(file), &opened) != 0 || stat(path, &named) != 0) {
         return false;
     }
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return SameFile(opened, named);
 }
 
 bool IsSameFile(const char* path, const char* other) {
     struct stat first {};
     struct stat second {};
     return path != nullptr && other != nullptr && stat(path, &first) == 0 &&
-           stat(other, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+           stat(other, &second) == 0 && SameFile(first, second);
 }
 
 bool LockForThisRun(OutputHandle file) {
