@@ -103,8 +103,8 @@ TEST_F(CopySamplesTest, FileThatCannotBeCreatedFailsAtTheFirstWrite) {
     const std::string missing = dir.File("missing/out.zrl");
     EXPECT_EQ(Copy({100}, missing), kCopySaveFailed);
     EXPECT_EQ(printed, "\r Save = 0 Ks.      \n ERROR - Save File! \n");
-    EXPECT_EQ(errors, "zrl2volt: " + missing + ": " +
-                          SystemErrorText(ErrorCodes().missingFolder) + "\n");
+    EXPECT_EQ(errors,
+              "zrl2volt: " + missing + ": " + SystemErrorText(ErrorCodes().missingFolder) + "\n");
 }
 
 TEST_F(CopySamplesTest, EmptyRecordingWithoutAnOutputFileIsNoSuccess) {
@@ -113,6 +113,7 @@ TEST_F(CopySamplesTest, EmptyRecordingWithoutAnOutputFileIsNoSuccess) {
     device = FakeDevice();
     info.channelCount = 0;  // no file is made for no channels
     EXPECT_EQ(Copy({}, out), kCopySaveFailed);
+    EXPECT_EQ(errors, "zrl2volt: " + out + ": no channels: nothing to write\n");
     EXPECT_FALSE(FileExists(out));
 }
 
