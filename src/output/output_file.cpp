@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char kInUse[] = "being written by another run";
 constexpr char kTimesNotSet[] = "its times cannot be set: ";
 // A FAT file system keeps its last-write times in steps of 2 seconds.
 constexpr uint64_t kTimeStepKept = 2 * 10000000ULL;
@@ -30,17 +29,7 @@ const char* RefusalText(OpenRefusal refusal, const char* path, const std::vector
             return kept.what;  // held open by this run's own driver
         }
     }
-    switch (refusal) {
-        case OpenRefusal::kInUse:
-            return kInUse;
-        case OpenRefusal::kStandardOutput:
-            return "the standard output of this run";
-        case OpenRefusal::kStandardError:
-            return "the standard error of this run";
-        case OpenRefusal::kNone:
-            break;
-    }
-    return "";
+    return OpenRefusalText(refusal);
 }
 
 // A regular file is replaced only when it is empty or a ZRLVolt file: a
@@ -88,7 +77,7 @@ bool MayWrite(OutputHandle file, const std::vector<KeptFile>& keep, std::string*
             break;
     }
     if (!LockForThisRun(file)) {
-        return Fail(reason, kInUse);
+        return Fail(reason, OpenRefusalText(OpenRefusal::kInUse));
     }
     return EmptyOrReplaced(file, reason);
 }

@@ -19,6 +19,21 @@ enum class OpenRefusal {
     kStandardError,   // or its standard error
 };
 
+// What a user is told about a refused open, after the file's name.
+inline const char* OpenRefusalText(OpenRefusal refusal) {
+    switch (refusal) {
+        case OpenRefusal::kInUse:
+            return "being written by another run";
+        case OpenRefusal::kStandardOutput:
+            return "the standard output of this run";
+        case OpenRefusal::kStandardError:
+            return "the standard error of this run";
+        case OpenRefusal::kNone:
+            break;
+    }
+    return "";
+}
+
 // Opens the file at `path`, creating it when there is none, and never
 // truncates it, so that it can be checked before a byte changes: a regular
 // file or device for reading and writing, shared with nobody where the

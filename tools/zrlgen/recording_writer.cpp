@@ -132,7 +132,8 @@ bool WriteRecording(const GeneratorSettings& settings, const std::string& path,
     OpenRefusal refusal = OpenRefusal::kNone;
     const OutputHandle file = OpenOutputFile(path.c_str(), &refusal);
     if (file == kNoFile) {
-        *error = path + ": " + (refusal == OpenRefusal::kNone ? LastErrorText() : kInUse);
+        *error = path + ": " +
+                 (refusal == OpenRefusal::kNone ? LastErrorText() : OpenRefusalText(refusal));
         return false;
     }
     std::string failure = RecordingWriteFailure(settings, plan, file);
