@@ -3,6 +3,7 @@
 // had as it was.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -13,6 +14,7 @@
 
 #include "file.h"
 #include "recording_writer.h"
+#include "system_error.h"
 #include "test_support.h"
 
 namespace {
@@ -32,6 +34,7 @@ constexpr size_t kSectors = 84;      // as many as 1000 samples take
 constexpr size_t kHeaderBytes = 512;
 constexpr uint64_t kLargeValues = 4200000;  // 513 blocks of 8192
 const char kSaved[] = "\n ZRL file save OK!";
+const char kDefaultOutput[] = "Dat.ZRL";
 
 const char kFigures[] =
     "\n Cnannels          : 2\n Freq per Channell : 100.00\n Size in samples   : 0Ks"
@@ -104,6 +107,27 @@ protected:
     // The line a failed run writes to standard error about `name`.
     static std::string Reason(const std::string& name, const std::string& reason) {
         return AsConsoleOutput("zrl2volt: " + name + ": " + reason + "\n");
+    }
+
+    // The same about the output of `args`.
+    static std::string OutputFailure(const std::vector<std::string>& args,
+                                     const std::string& reason) {
+        return Reason(args.size() > 1 ? args[1] : kDefaultOutput, reason);
+    }
+
+    // The same for a run that fails for its output, which says why.
+    void ExpectSaveFailure(const std::vector<std::string>& args, const std::string& expected,
+                           const std::string& reason) {
+        const ProcessResult result = ExpectFailure(args, expected);
+        EXPECT_EQ(result.errors, OutputFailure(args, reason));
+    }
+
+    // The tool run as `setup` starts it, in the test's folder.
+    ProcessResult RunWith(std::vector<std::string> args, const ChildSetup& setup) {
+        args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
+        ProcessResult result;
+        EXPECT_TRUE(RunProcessWith(args, dir.path(), setup, &result));
+        return result;
     }
 
     static std::string Refused(const std::string& path) {
@@ -342,12 +366,15 @@ TEST_F(BadInputTest, OutputsThatCannotBeWrittenFailTheCopy) {
     UseDriver(QV918E_MODULE_PATH);
     MakeDirectory(dir.File("folder"));
     const std::string couldNotCreate = Summary() + kFirstProgress + kSaveError;
-    ExpectFailure({recording, dir.File("missing/out.zrl")}, couldNotCreate);
-    ExpectFailure({recording, dir.File("folder")}, couldNotCreate);
-    ExpectFailure({recording, "folder"}, couldNotCreate);
+    const std::string missingFolder = SystemErrorText(ErrorCodes().missingFolder);
+    const std::string folder = SystemErrorText(ErrorCodes().folderAsFile);
+    ExpectSaveFailure({recording, dir.File("missing/out.zrl")}, couldNotCreate, missingFolder);
+    ExpectSaveFailure({recording, dir.File("folder")}, couldNotCreate, folder);
+    ExpectSaveFailure({recording, "folder"}, couldNotCreate, folder);
     if (!AlwaysFullDevice().empty()) {
         // Its header cannot be written: nothing of the recording is read.
-        ExpectFailure({recording, AlwaysFullDevice()}, Summary() + kSaveError);
+        ExpectSaveFailure({recording, AlwaysFullDevice()}, Summary() + kSaveError,
+                          SystemErrorText(ErrorCodes().diskFull));
     }
 }
 
@@ -363,7 +390,8 @@ TEST_F(BadInputTest, ReadOnlyDirectoryFailsTheCopy) {
     } else if (!SetPermissions(dir.path(), 0700) || !FileExists("/proc/self")) {
         GTEST_SKIP() << "no directory here refuses new files";  // modes mean nothing here
     }
-    ExpectFailure({recording, output}, Summary() + kFirstProgress + kSaveError);
+    ExpectSaveFailure({recording, output}, Summary() + kFirstProgress + kSaveError,
+                      SystemErrorText(PermissionsApply() ? ErrorCodes().accessDenied : ENOENT));
     EXPECT_FALSE(FileExists(output));
 }
 
@@ -380,12 +408,13 @@ TEST_F(BadInputTest, OutputNamingTheRecordingLeavesItWhole) {
     }
     for (const std::string& output : outputs) {
         SCOPED_TRACE(output);
-        ExpectFailure({recording, output}, Summary() + kSaveError);
+        ExpectSaveFailure({recording, output}, Summary() + kSaveError, "the recording itself");
         EXPECT_EQ(ReadFileBytes(recording), good);
     }
     // Named relatively, the recording is the one protected.
     const ProcessResult result = Run({"recording.zrl", recording});
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, OutputFailure({"", recording}, "the recording itself"));
     EXPECT_EQ(ReadFileBytes(recording), good);
 }
 
@@ -401,6 +430,7 @@ void BadInputTest::ExpectReplaced() {
     const ProcessResult result = Run({recording});
     EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kFirstProgress + kSaved));
     EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.errors, "");
     const std::string output = ReadFileBytes(dir.File("Dat.ZRL"));
     ASSERT_EQ(output.size(), 116U + kSamples * 4);
     EXPECT_EQ(output.substr(0, 9), "ZAMTIKFFS");
@@ -424,7 +454,8 @@ TEST_F(BadInputTest, OutputThatIsNoZrlvoltFileIsLeftAlone) {
     WriteFileBytes(dir.File("one byte"), "Z");
     for (const char* output : {"b.zrl", "notes.txt", "Dat.ZRL", "one byte"}) {
         SCOPED_TRACE(output);
-        ExpectFailure({recording, output}, Summary() + kSaveError);
+        ExpectSaveFailure({recording, output}, Summary() + kSaveError,
+                          "not a ZRLVolt file; left as it is");
     }
 }
 
@@ -433,7 +464,7 @@ TEST_F(BadInputTest, OutputNamingTheLoadedDriverLeavesItWhole) {
     const std::string library = dir.File(module.substr(module.find_last_of("/\\") + 1));
     CopyFileTo(module, library);
     RegisterDriver(library, registry);
-    ExpectFailure({recording, library}, Summary() + kSaveError);
+    ExpectSaveFailure({recording, library}, Summary() + kSaveError, "the QV918E driver library");
 }
 
 // The other run is stood in for by the tool's own open and lock.
@@ -442,14 +473,15 @@ TEST_F(BadInputTest, OutputThatAnotherRunWritesIsLeftWhole) {
     const std::string output = dir.File("Dat.ZRL");
     WriteFileBytes(output, kEarlierOutput);
     const Files before = Snapshot();
-    bool inUse = false;
-    const OutputHandle other = OpenOutputFile(output.c_str(), &inUse);
+    OpenRefusal refusal = OpenRefusal::kNone;
+    const OutputHandle other = OpenOutputFile(output.c_str(), &refusal);
     ASSERT_NE(other, kNoFile);
     ASSERT_TRUE(LockForThisRun(other));
     const ProcessResult result = Run({recording});
     CloseFile(other);
     EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kSaveError + kFailed));
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, OutputFailure({recording}, "being written by another run"));
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -463,6 +495,8 @@ TEST_F(BadInputTest, EmptyRecordingOntoAFullDiskIsNoSuccess) {
     EXPECT_TRUE(EndsWith(result.output, AsConsoleOutput(std::string(kSaveError) + kFailed)))
         << result.output;
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors,
+              OutputFailure({empty, AlwaysFullDevice()}, SystemErrorText(ErrorCodes().diskFull)));
 }
 
 TEST_F(BadInputTest, NullDeviceTakesTheOutputAndKeepsItsTimes) {
@@ -475,6 +509,7 @@ TEST_F(BadInputTest, NullDeviceTakesTheOutputAndKeepsItsTimes) {
     const ProcessResult result = Run({recording, device});
     EXPECT_TRUE(EndsWith(result.output, AsConsoleOutput(kSaved))) << result.output;
     EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(GetFileTimes(device).lastWrite, before.lastWrite);
     EXPECT_EQ(GetFileTimes(device).lastAccess, before.lastAccess);
 }
@@ -493,8 +528,118 @@ TEST_F(BadInputTest, PipeTakesTheOutputAsAStream) {
     ReleasePipeReader(pipe);
     reader.join();
     EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(streamed, Converted(recording));
+}
+
+// Outputs that the run must not write into, whatever they are: they are
+// refused before a byte is written, and say so.
+TEST_F(BadInputTest, OutputThatIsTheRunsOwnConsoleIsRefused) {
+    UseDriver(QV918E_MODULE_PATH);
+    const std::string refused = Summary() + kSaveError + kFailed;
+    // zrl2volt rec.zrl /dev/stdout | next-tool
+    for (const auto& [stream, reason] :
+         {std::pair<const char*, const char*>{"/dev/stdout", "the standard output of this run"},
+          {"/dev/stderr", "the standard error of this run"}}) {
+        if (!FileExists(stream)) {
+            continue;
+        }
+        SCOPED_TRACE(stream);
+        ExpectSaveFailure({recording, stream}, Summary() + kSaveError, reason);
+    }
+    // zrl2volt rec.zrl out.bin > out.bin, and the same through /dev/stdout.
+    for (const char* output : {"out.bin", "/dev/stdout"}) {
+        if (output[0] == '/' && !FileExists(output)) {
+            continue;
+        }
+        SCOPED_TRACE(output);
+        ChildSetup setup;
+        setup.outputFile = dir.File("out.bin");
+        WriteFileBytes(setup.outputFile, "");
+        const Files before = Snapshot();
+        const ProcessResult result = RunWith({recording, output}, setup);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.errors,
+                  OutputFailure({recording, output}, "the standard output of this run"));
+        Files after = Snapshot();
+        EXPECT_EQ(after["out.bin"], AsConsoleOutput(refused));  // the console's text alone
+        after["out.bin"] = "";
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(BadInputTest, TerminalAndDiskOutputsAreRefused) {
+    UseDriver(QV918E_MODULE_PATH);
+    const Terminal terminal;
+    if (!terminal.path().empty()) {
+        ExpectSaveFailure({recording, terminal.path()}, Summary() + kSaveError, "a terminal");
+        EXPECT_EQ(terminal.Unread(), "");
+    }
+    // A typo for a disk, as root: the disk's start would be overwritten.
+    const TempDir devices;  // away from the files compared, which are read
+    const std::string disk = devices.File("loop");
+    if (!MakeBlockDevice(disk)) {
+        GTEST_SKIP() << "no block device can be made here";
+    }
+    ExpectSaveFailure({recording, disk}, Summary() + kSaveError, "a block device");
+}
+
+// The null device is a stream wherever standard output goes, even into it.
+TEST_F(BadInputTest, NullDeviceTakesTheOutputWhenItIsStandardOutputToo) {
+    UseDriver(QV918E_MODULE_PATH);
+    ChildSetup setup;
+    setup.outputFile = NullDevice();
+    const Files before = Snapshot();
+    const ProcessResult result = RunWith({recording, NullDevice()}, setup);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// A shared folder: the output is writable by the group, but only its owner
+// may set its times, and its start time is the one the format has.
+TEST_F(BadInputTest, OutputWhoseTimesCannotBeSetIsLeftAsItWas) {
+    constexpr uint32_t kNobody = 65534;
+    const std::string output = dir.File("shared.zrl");
+    WriteFileBytes(output, kEarlierOutput);
+    if (!GiveToGroup(output, kNobody)) {
+        GTEST_SKIP() << "no file can be shared with another user here";
+    }
+    UseDriver(QV918E_MODULE_PATH);
+    ChildSetup setup;
+    setup.userId = kNobody;
+    const Files before = Snapshot();
+    const FileTimes times = GetFileTimes(output);
+    const ProcessResult result = RunWith({recording, output}, setup);
+    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kSaveError + kFailed));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors,
+              OutputFailure({recording, output},
+                            "its times cannot be set: " + SystemErrorText(ErrorCodes().notOwner)));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(GetFileTimes(output).lastWrite, times.lastWrite);
+}
+
+// A start the file system cannot hold is clamped without a word: the run
+// fails, and leaves the data it wrote.
+TEST_F(BadInputTest, StartTimeTheFileSystemCannotKeepFailsTheRun) {
+    if (KeepsAnyFileTime(dir.path())) {
+        GTEST_SKIP() << "this file system keeps any time";
+    }
+    UseDriver(QV918E_MODULE_PATH);
+    GeneratorSettings settings = Settings();
+    settings.startTime = 31241376000000000ULL;  // 1700-01-01
+    std::string error;
+    ASSERT_TRUE(WriteRecording(settings, recording, &error)) << error;
+    const ProcessResult result = Run({recording, "out.zrl"});
+    EXPECT_TRUE(EndsWith(result.output,
+                         AsConsoleOutput(std::string(kFirstProgress) + kSaveError + kFailed)))
+        << result.output;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors,
+              OutputFailure({recording, "out.zrl"}, "the file system kept another time"));
+    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), 116U + kSamples * 4);
 }
 
 // A large recording converted into out.zrl by a child started so; its
@@ -573,6 +718,8 @@ TEST_F(BadInputTest, FileSizeLimitFailsTheWrite) {
         EndsWith(result.output, std::string("\r Save = 8 Ks.      ") + kSaveError + kFailed))
         << result.output;
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors,
+              OutputFailure({large, "out.zrl"}, SystemErrorText(ErrorCodes().fileTooLarge)));
 }
 
 // A name the system's 8-bit code page cannot hold: Windows would "best-fit"

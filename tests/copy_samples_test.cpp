@@ -8,11 +8,14 @@
 #include "fake_device.h"
 #include "file_time.h"
 #include "output_header.h"
+#include "system_error.h"
 #include "test_support.h"
 
 namespace {
 
+using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
 constexpr uint64_t kStart = 133000000000000000ULL;
@@ -28,9 +31,11 @@ protected:
     CopyResult Copy(const std::vector<int>& blocks, const std::string& output) {
         device.blocks = blocks;
         CaptureStdout();
+        CaptureStderr();
         const CopyResult result =
             CopySamples(&device, RunSources{input.c_str(), nullptr}, output.c_str(), info, start);
         printed = GetCapturedStdout();
+        errors = GetCapturedStderr();
         EXPECT_EQ(device.seeks, (std::vector<std::pair<uint32_t, int>>{{7, kSeekSamples}}));
         EXPECT_EQ(device.closes, 1);
         return result;
@@ -51,6 +56,7 @@ protected:
     RecordingInfo info;
     DataStart start{7, 0, false};
     std::string printed;
+    std::string errors;
 };
 
 std::vector<int32_t> Positions(uint32_t count, uint32_t first = 0) {
@@ -67,6 +73,7 @@ TEST_F(CopySamplesTest, ShortBlockIsTheLast) {
     EXPECT_EQ(printed, "\r Save = 0 Ks.      \r Save = 8 Ks.      \r Save = 16 Ks.      ");
     EXPECT_EQ(WrittenSamples(), Positions(2 * 8192 + 100));
     EXPECT_EQ(GetFileTimes(out).lastWrite, kStart);
+    EXPECT_EQ(errors, "");
 }
 
 TEST_F(CopySamplesTest, EmptyReadAfterAFullBlockEndsTheCopy) {
@@ -93,8 +100,11 @@ TEST_F(CopySamplesTest, ImpossibleCountIsAFailedReadAndWritesNothingOfIt) {
 }
 
 TEST_F(CopySamplesTest, FileThatCannotBeCreatedFailsAtTheFirstWrite) {
-    EXPECT_EQ(Copy({100}, dir.File("missing/out.zrl")), kCopySaveFailed);
+    const std::string missing = dir.File("missing/out.zrl");
+    EXPECT_EQ(Copy({100}, missing), kCopySaveFailed);
     EXPECT_EQ(printed, "\r Save = 0 Ks.      \n ERROR - Save File! \n");
+    EXPECT_EQ(errors,
+              "zrl2volt: " + missing + ": " + SystemErrorText(ErrorCodes().missingFolder) + "\n");
 }
 
 TEST_F(CopySamplesTest, EmptyRecordingWithoutAnOutputFileIsNoSuccess) {
@@ -103,6 +113,7 @@ TEST_F(CopySamplesTest, EmptyRecordingWithoutAnOutputFileIsNoSuccess) {
     device = FakeDevice();
     info.channelCount = 0;  // no file is made for no channels
     EXPECT_EQ(Copy({}, out), kCopySaveFailed);
+    EXPECT_EQ(errors, "zrl2volt: " + out + ": no channels: nothing to write\n");
     EXPECT_FALSE(FileExists(out));
 }
 
@@ -111,6 +122,7 @@ TEST_F(CopySamplesTest, OutputNamingTheRecordingLeavesItUntouched) {
     const std::string sameFile = dir.path() + "/./recording.zrl";
     EXPECT_EQ(Copy({100}, sameFile), kCopySaveFailed);
     EXPECT_EQ(printed, "\n ERROR - Save File! \n");
+    EXPECT_EQ(errors, "zrl2volt: " + sameFile + ": the recording itself\n");
     EXPECT_EQ(ReadFileBytes(input), "the recording");
 }
 
@@ -121,6 +133,7 @@ TEST_F(CopySamplesTest, FullDiskIsASaveError) {
     // The header's write fails already, before any block is read.
     EXPECT_EQ(Copy({8192, 8192}, "/dev/full"), kCopySaveFailed);
     EXPECT_EQ(printed, "\n ERROR - Save File! \n");
+    EXPECT_EQ(errors, "zrl2volt: /dev/full: " + SystemErrorText(ErrorCodes().diskFull) + "\n");
     EXPECT_EQ(device.blockReads, 0U);
 }
 

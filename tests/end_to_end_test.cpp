@@ -127,7 +127,9 @@ TEST_F(EndToEndTest, RefusedRecordingFails) {
 TEST_F(EndToEndTest, PrintsTheSummaryAndWritesDatZrlByDefault) {
     RegisterDriver(BuildPath(FIXTURE_DRIVER), dir);
     const std::string path =
-        FixtureRecording("four.zrl", "2 4\n4 1000\n6 240000\n7 3\n5 0\n8 2026 12 5 18 7 4 9 0\n");
+        FixtureRecording("four.zrl",
+                         "2 4\n4 1000\n6 240000\n7 3\n5 0\n8 2026 12 5 18 7 4 9 0\n"
+                         "9 134420510490000000\n");
     const std::string figures =
         "\n Cnannels          : 4\n Freq per Channell : 1000.00\n Size in samples   : 234Ks"
         "\n Record Time       : 1.00 min.\n Size in sectors   : 3"
@@ -139,7 +141,8 @@ TEST_F(EndToEndTest, PrintsTheSummaryAndWritesDatZrlByDefault) {
 
 TEST_F(EndToEndTest, SecondArgumentNamesTheOutputAndFurtherOnesAreIgnored) {
     RegisterDriver(BuildPath(FIXTURE_DRIVER), dir);
-    const std::string path = FixtureRecording("empty.zrl", "");
+    // No property but the start time, which the output must be able to keep.
+    const std::string path = FixtureRecording("empty.zrl", "9 134420510490000000\n");
     const std::string out = dir.File("named output.zrl");
     const ProcessResult result = Run({path, out, "extra", "more"});
     EXPECT_EQ(result.exitCode, 0) << result.output;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_time.h"
+#include "system_error.h"
 #include "test_support.h"
 
 namespace {
@@ -69,13 +70,24 @@ TEST(ChunkHeader, NamesArePaddedWithBlanksAndCutAt24) {
 class OutputFileTest : public testing::Test {
 protected:
     OutputHandle Create(const std::string& at, int32_t channels, double frequency,
-                        const std::vector<const char*>& keep = {}) {
-        return CreateOutputFile(at.c_str(), channels, frequency, 0, keep, &refused);
+                        const std::vector<KeptFile>& keep = {}) {
+        const OutputHandle file =
+            CreateOutputFile(at.c_str(), channels, frequency, 0, keep, &failure);
+        refused = failure.refused;
+        return file;
+    }
+    int32_t Write(OutputHandle file, const void* bytes, uint32_t size) {
+        return WriteBlock(file, bytes, size, &reason);
+    }
+    int32_t Close(OutputHandle* file, const FILETIME& time) {
+        return CloseOutputFile(file, &time, &reason);
     }
 
     TempDir dir;
     std::string path = dir.File("out.zrl");
+    OutputFailure failure;
     bool refused = false;
+    std::string reason;
 };
 
 TEST_F(OutputFileTest, WritesHeaderThenBlocksAndStampsTimesLast) {
@@ -85,12 +97,12 @@ TEST_F(OutputFileTest, WritesHeaderThenBlocksAndStampsTimesLast) {
     EXPECT_FALSE(refused);
     ASSERT_NE(file, kNoFile);
     const int32_t samples[3] = {1, -2, 3};
-    EXPECT_EQ(WriteBlock(file, samples, sizeof samples), 1);
-    EXPECT_EQ(WriteBlock(file, samples, 0), 1);
+    EXPECT_EQ(Write(file, samples, sizeof samples), 1);
+    EXPECT_EQ(Write(file, samples, 0), 1);
     const FILETIME time = U64ToFileTime(kUnixEpochFileTime - 1234567);  // before 1970
-    EXPECT_EQ(CloseOutputFile(&file, &time), 1);
+    EXPECT_EQ(Close(&file, time), 1);
     EXPECT_EQ(file, kNoFile);
-    EXPECT_EQ(CloseOutputFile(&file, &time), 0);  // a second close does nothing
+    EXPECT_EQ(Close(&file, time), 0);  // a second close does nothing
 
     const FileTimes times = GetFileTimes(path);  // before reading moves the access time
     EXPECT_EQ(times.lastWrite, FileTimeToU64(time));
@@ -108,9 +120,10 @@ TEST_F(OutputFileTest, ZeroChannelsCreatesNothingAndLeavesAnExistingFile) {
     OutputHandle file = Create(path, 0, 1000.0);
     EXPECT_EQ(file, kNoFile);
     EXPECT_FALSE(refused);
-    EXPECT_EQ(WriteBlock(file, "x", 1), 0);
-    const FILETIME time = {0, 0};
-    CloseOutputFile(&file, &time);
+    EXPECT_EQ(failure.reason, "no channels: nothing to write");
+    EXPECT_EQ(Write(file, "x", 1), 0);
+    const FILETIME time = U64ToFileTime(kUnixEpochFileTime);
+    Close(&file, time);
     EXPECT_EQ(ReadFileBytes(path), "keep");
     EXPECT_EQ(Create(dir.File("new.zrl"), 0, 1000.0), kNoFile);
     EXPECT_FALSE(FileExists(dir.File("new.zrl")));
@@ -119,14 +132,15 @@ TEST_F(OutputFileTest, ZeroChannelsCreatesNothingAndLeavesAnExistingFile) {
 TEST_F(OutputFileTest, NegativeChannelCountStillCreatesTheFile) {
     OutputHandle file = Create(path, -1, 1000.0);
     ASSERT_NE(file, kNoFile);
-    const FILETIME time = {0, 0};
-    CloseOutputFile(&file, &time);
+    const FILETIME time = U64ToFileTime(kUnixEpochFileTime);
+    Close(&file, time);
     EXPECT_EQ(ReadFileBytes(path).size(), 116U);
 }
 
-TEST_F(OutputFileTest, AFileThatCannotBeCreatedGivesNoFile) {
+TEST_F(OutputFileTest, AFileThatCannotBeCreatedGivesNoFileAndTheSystemsReason) {
     EXPECT_EQ(Create(dir.File("missing/out.zrl"), 1, 1.0), kNoFile);
     EXPECT_FALSE(refused);
+    EXPECT_EQ(failure.reason, SystemErrorText(ErrorCodes().missingFolder));
 }
 
 // Only an empty file or an earlier output may be replaced: anything else a
@@ -147,14 +161,15 @@ TEST_F(OutputFileTest, ReplacesOnlyAnEmptyFileOrAnEarlierOutput) {
         {"the name cut short", identName.substr(0, 23), false},
         {"the name without its blanks", "ZAMTIKFFS" + std::string(15, '\0'), false},
     };
-    const FILETIME time = {0, 0};
+    const FILETIME time = U64ToFileTime(kUnixEpochFileTime);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(path, c.bytes);
         OutputHandle file = Create(path, 2, 100.0);
         EXPECT_EQ(file != kNoFile, c.replaced);
         EXPECT_EQ(refused, !c.replaced);
-        CloseOutputFile(&file, &time);
+        EXPECT_EQ(failure.reason, c.replaced ? "" : "not a ZRLVolt file; left as it is");
+        Close(&file, time);
         EXPECT_EQ(ReadFileBytes(path), c.replaced ? HeaderBytes(2, 100.0, 0) : c.bytes);
     }
 }
@@ -163,8 +178,10 @@ TEST_F(OutputFileTest, RefusesTheFilesTheRunReadsFrom) {
     const std::string recording = dir.File("recording.zrl");
     WriteFileBytes(recording, "");  // even empty: it is the run's input
     MakeHardLink(recording, path);
-    EXPECT_EQ(Create(path, 1, 1.0, {nullptr, recording.c_str()}), kNoFile);
+    EXPECT_EQ(Create(path, 1, 1.0, {{nullptr, "unknown"}, {recording.c_str(), "the input"}}),
+              kNoFile);
     EXPECT_TRUE(refused);
+    EXPECT_EQ(failure.reason, "the input");
     EXPECT_EQ(ReadFileBytes(recording), "");
 }
 
@@ -172,11 +189,28 @@ TEST_F(OutputFileTest, RefusesTheFilesTheRunReadsFrom) {
 TEST_F(OutputFileTest, RefusesAFileThatAnotherRunHolds) {
     OutputHandle first = Create(path, 1, 1.0);
     ASSERT_NE(first, kNoFile);
-    ASSERT_EQ(WriteBlock(first, "abcd", 4), 1);
+    ASSERT_EQ(Write(first, "abcd", 4), 1);
     EXPECT_EQ(Create(path, 2, 2.0), kNoFile);
     EXPECT_TRUE(refused);
-    const FILETIME time = {0, 0};
-    EXPECT_EQ(CloseOutputFile(&first, &time), 1);
+    EXPECT_EQ(failure.reason, "being written by another run");
+    const FILETIME time = U64ToFileTime(kUnixEpochFileTime);
+    EXPECT_EQ(Close(&first, time), 1);
+    EXPECT_EQ(ReadFileBytes(path), HeaderBytes(1, 1.0, 0) + "abcd");
+}
+
+// A file system that cannot hold the start time clamps it without a word:
+// the run fails, and the data stays.
+TEST_F(OutputFileTest, TimeTheFileSystemCannotKeepFailsTheClose) {
+    if (KeepsAnyFileTime(dir.path())) {
+        GTEST_SKIP() << "this file system keeps any time";
+    }
+    OutputHandle file = Create(path, 1, 1.0);
+    ASSERT_NE(file, kNoFile);
+    ASSERT_EQ(Write(file, "abcd", 4), 1);
+    const FILETIME in1700 = U64ToFileTime(31241376000000000ULL);  // 1700-01-01
+    EXPECT_EQ(Close(&file, in1700), -1);
+    EXPECT_EQ(reason, "the file system kept another time");
+    EXPECT_EQ(file, kNoFile);
     EXPECT_EQ(ReadFileBytes(path), HeaderBytes(1, 1.0, 0) + "abcd");
 }
 

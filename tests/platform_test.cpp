@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "current_directory.h"
 #include "file.h"
@@ -26,10 +27,10 @@ protected:
 // any path that leads to it, and stays as it was.
 TEST_F(OpenOutputTest, KnowsTheOpenFileByAnyPathAndTellsApartOthers) {
     MakeHardLink(recording, dir.File("link.zrl"));
-    bool inUse = true;
-    const OutputHandle file = OpenOutputFile(recording.c_str(), &inUse);
+    OpenRefusal refusal = OpenRefusal::kInUse;
+    const OutputHandle file = OpenOutputFile(recording.c_str(), &refusal);
     ASSERT_NE(file, kNoFile);
-    EXPECT_FALSE(inUse);
+    EXPECT_EQ(refusal, OpenRefusal::kNone);
     EXPECT_TRUE(IsRegularFile(file));
     const std::string respelled = dir.path() + kPathSeparator + "." + kPathSeparator + "in.zrl";
     struct Case {
@@ -55,8 +56,8 @@ TEST_F(OpenOutputTest, KnowsTheOpenFileByAnyPathAndTellsApartOthers) {
 }
 
 TEST_F(OpenOutputTest, TruncatesOnlyWhenAskedAndWritesFromTheStart) {
-    bool inUse = true;
-    const OutputHandle file = OpenOutputFile(recording.c_str(), &inUse);
+    OpenRefusal refusal = OpenRefusal::kNone;
+    const OutputHandle file = OpenOutputFile(recording.c_str(), &refusal);
     ASSERT_NE(file, kNoFile);
     char start[4];
     EXPECT_EQ(ReadFileStart(file, start, sizeof start), 4);
@@ -64,6 +65,35 @@ TEST_F(OpenOutputTest, TruncatesOnlyWhenAskedAndWritesFromTheStart) {
     EXPECT_EQ(WriteToFile(file, "new", 3), 3U);
     EXPECT_TRUE(CloseFile(file));
     EXPECT_EQ(ReadFileBytes(recording), "new");
+}
+
+// What each kind of output is taken for; the null device is a stream
+// whatever else it is.
+TEST_F(OpenOutputTest, TellsFilesStreamsTerminalsAndDisksApart) {
+    const Terminal terminal;
+    const std::string disk = dir.File("disk");
+    struct Case {
+        std::string path;
+        FileKind kind;
+    };
+    std::vector<Case> cases = {{recording, FileKind::kRegular}, {NullDevice(), FileKind::kStream}};
+    if (!terminal.path().empty()) {
+        cases.push_back({terminal.path(), FileKind::kTerminal});
+    }
+    if (MakeBlockDevice(disk)) {
+        cases.push_back({disk, FileKind::kBlockDevice});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        OpenRefusal refusal = OpenRefusal::kInUse;
+        const OutputHandle file = OpenOutputFile(c.path.c_str(), &refusal);
+        ASSERT_NE(file, kNoFile);
+        EXPECT_EQ(refusal, OpenRefusal::kNone);
+        EXPECT_EQ(KindOf(file), c.kind);
+        EXPECT_TRUE(CloseFile(file));
+    }
+    EXPECT_EQ(terminal.Unread(), "");
+    EXPECT_EQ(ReadFileBytes(recording), "the recording");
 }
 
 TEST(CurrentDirectoryPath, AnswersAsGetCurrentDirectoryA) {

@@ -27,7 +27,7 @@ BuildStep("the driver library did not build"
 
 RegisterDriver(${library})
 
-file(WRITE ${WORK_DIR}/recording.txt "2 3\n4 500\n6 2048\n7 4\n8 2020 5 0 17 8 9 10 0\n")
+file(WRITE ${WORK_DIR}/recording.txt "2 3\n4 500\n6 2048\n7 4\n8 2020 5 0 17 8 9 10 0\n9 132341765500000000\n")
 Run(${TOOL} recording.txt out.zrl)
 set(converted_output "${output}")
 set(converted_status "${status}")

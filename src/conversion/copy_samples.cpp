@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "console.h"
 #include "conversion.h"
@@ -12,8 +13,10 @@ constexpr uint32_t kValuesPerBoundary = kBlockValues;
 constexpr uint32_t kHeaderValues = kOutputHeaderSize / sizeof(int32_t);
 static_assert(kOutputHeaderSize % sizeof(int32_t) == 0, "the header is whole values");
 
-void PrintSaveError() {
+// The fixed line, and on standard error why.
+void PrintSaveError(const char* outputPath, const std::string& reason) {
     Print("\n ERROR - Save File! \n");
+    PrintFailure(outputPath, reason);
 }
 
 // The values read and not yet written, at the front of a buffer that takes
@@ -34,11 +37,11 @@ void HoldDelivered(PendingValues& pending, const DeliveredBlock& block) {
 }
 
 // Writes the first `values` held and moves the rest to the front.
-bool WriteHeld(OutputHandle output, PendingValues& pending, uint32_t values) {
+bool WriteHeld(OutputHandle output, PendingValues& pending, uint32_t values, std::string* reason) {
     if (values == 0) {
         return true;
     }
-    if (WriteBlock(output, pending.buffer, values * sizeof(int32_t)) < 1) {
+    if (WriteBlock(output, pending.buffer, values * sizeof(int32_t), reason) < 1) {
         return false;
     }
     pending.written += values;
@@ -55,17 +58,19 @@ uint32_t UpToBoundary(const PendingValues& pending) {
     return boundary > start ? static_cast<uint32_t>(boundary - start) : 0;
 }
 
-// Moves blocks until the driver delivers a short or empty one.
-CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending) {
+// Moves blocks until the driver delivers a short or empty one; `*reason`
+// says why a write failed.
+CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending,
+                      std::string* reason) {
     for (uint32_t block = 0;; ++block) {
         const DeliveredBlock read =
             ReadDeliveredBlock(device, pending.buffer + pending.held, &pending.toSkip);
         if (read.status == DeliveredBlock::kEnd) {
-            return WriteHeld(output, pending, pending.held) ? kCopyDone : kCopySaveFailed;
+            return WriteHeld(output, pending, pending.held, reason) ? kCopyDone : kCopySaveFailed;
         }
         if (read.status == DeliveredBlock::kFailed) {
             // Nothing of a block the driver got wrong is written; what came before is.
-            WriteHeld(output, pending, pending.held);
+            WriteHeld(output, pending, pending.held, reason);
             return kCopyReadFailed;
         }
         Print("\r Save = %u Ks.      ", static_cast<unsigned>(SavedKiloSamples(block)));
@@ -73,7 +78,7 @@ CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending)
             return kCopySaveFailed;
         }
         HoldDelivered(pending, read);
-        if (!WriteHeld(output, pending, read.last ? pending.held : UpToBoundary(pending))) {
+        if (!WriteHeld(output, pending, read.last ? pending.held : UpToBoundary(pending), reason)) {
             return kCopySaveFailed;
         }
         if (read.last) {
@@ -82,21 +87,22 @@ CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending)
     }
 }
 
-// The copy into an output that was opened, or could not be: the first
-// block with data shows the failure to create it.
-CopyResult CopyInto(IZRL* device, OutputHandle output, const RecordingInfo& info,
-                    uint32_t skipValues) {
+// The copy into an output that was opened, or could not be for `reason`:
+// the first block with data shows the failure to create it.
+CopyResult CopyInto(IZRL* device, OutputHandle output, const char* outputPath,
+                    const RecordingInfo& info, uint32_t skipValues, std::string reason) {
     PendingValues pending;
     pending.toSkip = skipValues;
-    CopyResult result = CopyBlocks(device, output, pending);
+    CopyResult result = CopyBlocks(device, output, pending, &reason);
     if (result == kCopySaveFailed || (result == kCopyDone && output == kNoFile)) {
         // An empty recording never reaches a write, yet no file was made.
-        PrintSaveError();
+        PrintSaveError(outputPath, reason);
         result = kCopySaveFailed;
     }
-    // Data that the system could not write out may show only at the close.
-    if (CloseOutputFile(&output, &info.startFileTime) < 0 && result == kCopyDone) {
-        PrintSaveError();
+    // Data that the system could not write out may show only at the close,
+    // and a time the file system could not keep only once it was set.
+    if (CloseOutputFile(&output, &info.startFileTime, &reason) < 0 && result == kCopyDone) {
+        PrintSaveError(outputPath, reason);
         result = kCopySaveFailed;
     }
     return result;
@@ -107,15 +113,17 @@ CopyResult CopyInto(IZRL* device, OutputHandle output, const RecordingInfo& info
 CopyResult CopySamples(IZRL* device, const RunSources& sources, const char* outputPath,
                        const RecordingInfo& info, const DataStart& start) {
     device->Seek(start.sector, kSeekSamples);
-    bool refused = false;
+    OutputFailure failure;
     const OutputHandle output =
         CreateOutputFile(outputPath, info.channelCount, info.frequency, kConversionFormatFlag,
-                         {sources.recording, sources.driverLibrary}, &refused);
+                         {{sources.recording, "the recording itself"},
+                          {sources.driverLibrary, "the QV918E driver library"}},
+                         &failure);
     CopyResult result = kCopySaveFailed;
-    if (refused) {
-        PrintSaveError();  // before any block is read
+    if (failure.refused) {
+        PrintSaveError(outputPath, failure.reason);  // before any block is read
     } else {
-        result = CopyInto(device, output, info, start.skipValues);
+        result = CopyInto(device, output, outputPath, info, start.skipValues, failure.reason);
     }
     device->Close();
     return result;

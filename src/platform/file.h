@@ -1,4 +1,5 @@
-// The output file's operations: open, check, write, stamp and close.
+// The output file's operations: open, check, write, stamp and close. Where
+// one fails, LastSystemError() says why, read straight after it.
 #ifndef ZRL2VOLT_PLATFORM_FILE_H_
 #define ZRL2VOLT_PLATFORM_FILE_H_
 
@@ -10,21 +11,58 @@
 using OutputHandle = intptr_t;
 constexpr OutputHandle kNoFile = -1;
 
+// Why an output was not opened, where the system's error would not say it.
+enum class OpenRefusal {
+    kNone,            // see LastSystemError()
+    kInUse,           // someone else holds the file
+    kStandardOutput,  // the file or pipe is this run's standard output
+    kStandardError,   // or its standard error
+};
+
+// What a user is told about a refused open, after the file's name.
+inline const char* OpenRefusalText(OpenRefusal refusal) {
+    switch (refusal) {
+        case OpenRefusal::kInUse:
+            return "being written by another run";
+        case OpenRefusal::kStandardOutput:
+            return "the standard output of this run";
+        case OpenRefusal::kStandardError:
+            return "the standard error of this run";
+        case OpenRefusal::kNone:
+            break;
+    }
+    return "";
+}
+
 // Opens the file at `path`, creating it when there is none, and never
 // truncates it, so that it can be checked before a byte changes: a regular
 // file or device for reading and writing, shared with nobody where the
 // platform can refuse sharing; a pipe for writing only, so that the run is
-// never its own reader, waiting for a reader as any writer would. kNoFile
-// on failure; `*inUse` tells whether it failed because someone else holds
-// the file.
-OutputHandle OpenOutputFile(const char* path, bool* inUse);
+// never its own reader, waiting for a reader as any writer would. A file or
+// pipe that is this run's standard output or error is refused before it is
+// opened; a device (the null device) never is. kNoFile on failure.
+OutputHandle OpenOutputFile(const char* path, OpenRefusal* refusal);
 
-// A regular file, and not a device or pipe that takes a stream.
-bool IsRegularFile(OutputHandle file);
+// What an opened output is, as far as writing into it goes.
+enum class FileKind {
+    kRegular,      // a file, which is checked, truncated and given times
+    kStream,       // a character device or a pipe, which takes a stream
+    kTerminal,     // a person's console
+    kBlockDevice,  // a disk, whose start a stream would overwrite
+};
+FileKind KindOf(OutputHandle file);
+
+inline bool IsRegularFile(OutputHandle file) {
+    return KindOf(file) == FileKind::kRegular;
+}
 
 // Whether the open file is the file at `path`, through whatever links or
 // spellings: the same device and file number.
 bool IsFileAt(OutputHandle file, const char* path);
+
+// Whether two paths lead to the same file. Only for telling a user which
+// file a refused open was: whatever is written is checked on the open file.
+bool IsSameFile(const char* path, const char* other);
 
 // Takes the file for this run alone; false when another holds it. Where the
 // platform refuses sharing at the open, the open has done it.
@@ -39,8 +77,16 @@ bool TruncateFile(OutputHandle file);
 // Writes all `bytes`; returns how many were written before a failure.
 uint32_t WriteToFile(OutputHandle file, const void* data, uint32_t bytes);
 
+// Sets the file's times to the values they have, which takes the same right
+// as setting them to others: the file's owner's, or privilege.
+bool KeepFileTimes(OutputHandle file);
+
 // Creation (where the platform keeps one), last-access and last-write time.
-void SetFileTimes(OutputHandle file, const FILETIME& time);
+bool SetFileTimes(OutputHandle file, const FILETIME& time);
+
+// The last-write time the file system keeps, as a FILETIME value; all ones
+// for a time before 1601.
+bool ReadLastWriteTime(OutputHandle file, uint64_t* time);
 
 // False when the system reports that the close failed.
 bool CloseFile(OutputHandle file);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "unix_time.h"
 
@@ -15,24 +16,60 @@ int Descriptor(OutputHandle file) {
     return static_cast<int>(file);
 }
 
-bool IsFifoPath(const char* path) {
-    struct stat info {};
-    return stat(path, &info) == 0 && S_ISFIFO(info.st_mode);
+// The same device and file number: the same file, by whatever name.
+bool SameFile(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// A file or pipe that the run's console text goes into: the samples and the
+// text would overwrite or follow each other. A device, the null device
+// among them, takes both as it takes anything.
+OpenRefusal StandardStreamOf(const struct stat& output) {
+    if (!S_ISREG(output.st_mode) && !S_ISFIFO(output.st_mode) && !S_ISSOCK(output.st_mode)) {
+        return OpenRefusal::kNone;
+    }
+    const std::pair<int, OpenRefusal> streams[] = {
+        {STDOUT_FILENO, OpenRefusal::kStandardOutput},
+        {STDERR_FILENO, OpenRefusal::kStandardError},
+    };
+    for (const auto& [fd, refusal] : streams) {
+        struct stat stream {};
+        if (fstat(fd, &stream) == 0 && SameFile(stream, output)) {
+            return refusal;
+        }
+    }
+    return OpenRefusal::kNone;
 }
 
 // The kind the path had when the open mode was chosen must be the kind that
 // was opened: a pipe put in a file's place is not read from, and a file put
-// in a pipe's place is not written blindly.
-bool OpenedAsChosen(int fd, bool fifo) {
+// in a pipe's place is not written blindly. Then it is checked again
+// against the standard streams, as the file that was opened.
+bool OpenedAsChosen(int fd, bool fifo, OpenRefusal* refusal) {
     struct stat info {};
-    return fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) == fifo;
+    if (fstat(fd, &info) != 0) {
+        return false;
+    }
+    if (S_ISFIFO(info.st_mode) != fifo) {
+        errno = EAGAIN;  // it changed while it was opened: a later run may find it settled
+        return false;
+    }
+    *refusal = StandardStreamOf(info);
+    return *refusal == OpenRefusal::kNone;
 }
 
 }  // namespace
 
-OutputHandle OpenOutputFile(const char* path, bool* inUse) {
-    *inUse = false;
-    const bool fifo = IsFifoPath(path);
+OutputHandle OpenOutputFile(const char* path, OpenRefusal* refusal) {
+    // Checked before the open too: a pipe that is the run's own standard
+    // output would have the open wait for a reader, when it has none.
+    struct stat named {};
+    const bool exists = stat(path, &named) == 0;
+    *refusal = exists ? StandardStreamOf(named) : OpenRefusal::kNone;
+    if (*refusal != OpenRefusal::kNone) {
+        return kNoFile;
+    }
+    const bool fifo = exists && S_ISFIFO(named.st_mode);
     const int flags = fifo ? O_WRONLY : O_RDWR | O_CREAT;
     int fd = -1;
     do {
@@ -41,16 +78,27 @@ OutputHandle OpenOutputFile(const char* path, bool* inUse) {
     if (fd < 0) {
         return kNoFile;
     }
-    if (!OpenedAsChosen(fd, fifo)) {
+    if (!OpenedAsChosen(fd, fifo, refusal)) {
+        const int error = errno;
         close(fd);
+        errno = error;
         return kNoFile;
     }
     return fd;
 }
 
-bool IsRegularFile(OutputHandle file) {
+FileKind KindOf(OutputHandle file) {
     struct stat info {};
-    return fstat(Descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
+    if (fstat(Descriptor(file), &info) != 0) {
+        return FileKind::kStream;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return FileKind::kRegular;
+    }
+    if (S_ISBLK(info.st_mode)) {
+        return FileKind::kBlockDevice;
+    }
+    return isatty(Descriptor(file)) != 0 ? FileKind::kTerminal : FileKind::kStream;
 }
 
 bool IsFileAt(OutputHandle file, const char* path) {
@@ -59,7 +107,14 @@ bool IsFileAt(OutputHandle file, const char* path) {
     if (path == nullptr || fstat(Descriptor(file), &opened) != 0 || stat(path, &named) != 0) {
         return false;
     }
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return SameFile(opened, named);
+}
+
+bool IsSameFile(const char* path, const char* other) {
+    struct stat first {};
+    struct stat second {};
+    return path != nullptr && other != nullptr && stat(path, &first) == 0 &&
+           stat(other, &second) == 0 && SameFile(first, second);
 }
 
 bool LockForThisRun(OutputHandle file) {
@@ -106,10 +161,28 @@ uint32_t WriteToFile(OutputHandle file, const void* data, uint32_t bytes) {
     return written;
 }
 
-void SetFileTimes(OutputHandle file, const FILETIME& time) {
+bool KeepFileTimes(OutputHandle file) {
+    struct stat info {};
+    if (fstat(Descriptor(file), &info) != 0) {
+        return false;
+    }
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    return futimens(Descriptor(file), times) == 0;
+}
+
+bool SetFileTimes(OutputHandle file, const FILETIME& time) {
     // A POSIX file keeps no creation time that could be set.
     const timespec times[2] = {FileTimeToTimespec(time), FileTimeToTimespec(time)};
-    futimens(Descriptor(file), times);
+    return futimens(Descriptor(file), times) == 0;
+}
+
+bool ReadLastWriteTime(OutputHandle file, uint64_t* time) {
+    struct stat info {};
+    if (fstat(Descriptor(file), &info) != 0) {
+        return false;
+    }
+    *time = TimespecToFileTime(info.st_mtim);
+    return true;
 }
 
 bool CloseFile(OutputHandle file) {

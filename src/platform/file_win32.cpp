@@ -1,5 +1,11 @@
 #include "file.h"
 
+#include <winioctl.h>
+
+#include <utility>
+
+#include "file_time.h"
+
 namespace {
 
 // The handle travels as an integer, so that -1 means no file on every platform.
@@ -37,22 +43,73 @@ bool IdentityAt(const char* path, FileIdentity* identity) {
     return known;
 }
 
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+    return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
+
+// A file that is the run's standard output or error, known by the file the
+// path names; a device, the null device or a console, has no file number
+// and is none of them.
+OpenRefusal StandardStreamAt(const char* path) {
+    FileIdentity named;
+    if (!IdentityAt(path, &named)) {
+        return OpenRefusal::kNone;
+    }
+    const std::pair<DWORD, OpenRefusal> streams[] = {
+        {STD_OUTPUT_HANDLE, OpenRefusal::kStandardOutput},
+        {STD_ERROR_HANDLE, OpenRefusal::kStandardError},
+    };
+    for (const auto& [id, refusal] : streams) {
+        FileIdentity stream;
+        if (IdentityOf(GetStdHandle(id), &stream) && SameIdentity(stream, named)) {
+            return refusal;
+        }
+    }
+    return OpenRefusal::kNone;
+}
+
+// A disk or volume answers a disk's question; a file on one does not.
+bool IsBlockDevice(HANDLE file) {
+    GET_LENGTH_INFORMATION length{};
+    DWORD bytes = 0;
+    return DeviceIoControl(file, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length,
+                           &bytes, nullptr) != 0;
+}
+
 }  // namespace
 
-OutputHandle OpenOutputFile(const char* path, bool* inUse) {
+OutputHandle OpenOutputFile(const char* path, OpenRefusal* refusal) {
+    // Before the open, which would take the run's own standard output for a
+    // file that another holds.
+    *refusal = StandardStreamAt(path);
+    if (*refusal != OpenRefusal::kNone) {
+        return kNoFile;
+    }
     // Unshared: a second run, the recording the driver reads and the loaded
     // driver itself are all refused here.
     const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_ARCHIVE, nullptr);
     const DWORD error = GetLastError();
-    *inUse = file == INVALID_HANDLE_VALUE &&
-             (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-              error == ERROR_USER_MAPPED_FILE);
+    if (file == INVALID_HANDLE_VALUE &&
+        (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_USER_MAPPED_FILE)) {
+        *refusal = OpenRefusal::kInUse;
+    }
+    SetLastError(error);
     return reinterpret_cast<OutputHandle>(file);
 }
 
-bool IsRegularFile(OutputHandle file) {
-    return GetFileType(ToHandle(file)) == FILE_TYPE_DISK;
+FileKind KindOf(OutputHandle file) {
+    DWORD mode = 0;
+    switch (GetFileType(ToHandle(file))) {
+        case FILE_TYPE_DISK:
+            return IsBlockDevice(ToHandle(file)) ? FileKind::kBlockDevice : FileKind::kRegular;
+        case FILE_TYPE_CHAR:
+            return GetConsoleMode(ToHandle(file), &mode) != 0 ? FileKind::kTerminal
+                                                              : FileKind::kStream;
+        default:
+            return FileKind::kStream;
+    }
 }
 
 bool IsFileAt(OutputHandle file, const char* path) {
@@ -61,8 +118,14 @@ bool IsFileAt(OutputHandle file, const char* path) {
     if (path == nullptr || !IdentityOf(ToHandle(file), &opened) || !IdentityAt(path, &named)) {
         return false;
     }
-    return opened.volume == named.volume && opened.indexHigh == named.indexHigh &&
-           opened.indexLow == named.indexLow;
+    return SameIdentity(opened, named);
+}
+
+bool IsSameFile(const char* path, const char* other) {
+    FileIdentity first;
+    FileIdentity second;
+    return path != nullptr && other != nullptr && IdentityAt(path, &first) &&
+           IdentityAt(other, &second) && SameIdentity(first, second);
 }
 
 bool LockForThisRun(OutputHandle) {
@@ -91,8 +154,25 @@ uint32_t WriteToFile(OutputHandle file, const void* data, uint32_t bytes) {
     return written;
 }
 
-void SetFileTimes(OutputHandle file, const FILETIME& time) {
-    SetFileTime(ToHandle(file), &time, &time, &time);
+bool KeepFileTimes(OutputHandle file) {
+    FILETIME creation{};
+    FILETIME access{};
+    FILETIME write{};
+    return GetFileTime(ToHandle(file), &creation, &access, &write) != 0 &&
+           SetFileTime(ToHandle(file), &creation, &access, &write) != 0;
+}
+
+bool SetFileTimes(OutputHandle file, const FILETIME& time) {
+    return SetFileTime(ToHandle(file), &time, &time, &time) != 0;
+}
+
+bool ReadLastWriteTime(OutputHandle file, uint64_t* time) {
+    FILETIME write{};
+    if (GetFileTime(ToHandle(file), nullptr, nullptr, &write) == 0) {
+        return false;
+    }
+    *time = FileTimeToU64(write);
+    return true;
 }
 
 bool CloseFile(OutputHandle file) {

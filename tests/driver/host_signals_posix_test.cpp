@@ -55,6 +55,7 @@ protected:
         settings.sectorCount = 3000;
         settings.ring = true;
         settings.streamValues = 124 * 4567 + 11;
+        settings.startTime = 133540924280000000ULL;  // a time the output's file system keeps
         std::string error;
         ASSERT_TRUE(WriteRecording(settings, recording_, &error)) << error;
     }

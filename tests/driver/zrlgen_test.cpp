@@ -336,9 +336,9 @@ TEST(ZrlgenProgram, ReplacesOnlyAnEmptyFileOrAnEarlierRecording) {
         const std::string path = dir.File(c.file);
         WriteFileBytes(path, c.before);
         const auto before = Snapshot(dir);
-        bool inUse = false;
+        OpenRefusal refusal = OpenRefusal::kNone;
         const OutputHandle other =
-            c.heldByAnotherRun ? OpenOutputFile(path.c_str(), &inUse) : kNoFile;
+            c.heldByAnotherRun ? OpenOutputFile(path.c_str(), &refusal) : kNoFile;
         ASSERT_TRUE(!c.heldByAnotherRun || (other != kNoFile && LockForThisRun(other)));
         const ProcessResult run = RunProcess(OneSecondInto(path));
         if (other != kNoFile) {

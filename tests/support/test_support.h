@@ -43,6 +43,9 @@ struct ChildSetup {
     bool outputUnread = false;           // output a pipe whose reader is gone
     std::string outputFile;              // output into this file instead; "" for the pipe
     uint64_t fileSizeLimit = 0;          // bytes any file may reach; 0 for none
+    // The user and group id the child runs under, as root can start one;
+    // 0 for this process's own.
+    uint32_t userId = 0;
 };
 // RunProcess with `setup`; false where the platform cannot start a child so.
 bool RunProcessWith(const std::vector<std::string>& args, const std::string& workingDir,
@@ -102,8 +105,54 @@ bool HasPosixModes();
 // Whether file permissions bind this process (not so for root on POSIX).
 bool PermissionsApply();
 
+// The device that takes every write and keeps nothing: /dev/null, NUL.
+std::string NullDevice();
+
 // A device on which every write fails for want of space; "" where there is none.
 std::string AlwaysFullDevice();
+
+// A terminal's device, for as long as the object lives: the far end of a
+// pseudo-terminal; "" where there is none.
+class Terminal {
+public:
+    Terminal();
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    const std::string& path() const { return path_; }
+    // What was written to it and not read yet.
+    std::string Unread() const;
+
+private:
+    std::string path_;
+    intptr_t near_ = -1;
+};
+
+// A block device node at `path` for a disk that is no one's (a loop
+// device with nothing attached); false where none can be made.
+bool MakeBlockDevice(const std::string& path);
+
+// Makes the file writable by the group `groupId` and owned by another user
+// than the one of that id, as a shared folder's files are; false where
+// ownership cannot be given away.
+bool GiveToGroup(const std::string& path, uint32_t groupId);
+
+// Whether the file system that holds `dir` keeps any time given it, as a
+// memory file system does, and clamps none.
+bool KeepsAnyFileTime(const std::string& dir);
+
+// The error codes this platform's calls fail with where the tests provoke
+// them, as the tool's LastSystemError() gives them.
+struct SystemErrorCodes {
+    int missingFolder;  // a path through a folder that is not there
+    int folderAsFile;   // a folder opened as a file
+    int accessDenied;   // a folder that takes no new file
+    int diskFull;
+    int fileTooLarge;  // past a file size limit
+    int notOwner;      // what only the file's owner may do
+};
+const SystemErrorCodes& ErrorCodes();
 
 // Sets (or, with null, removes) an environment variable for this process
 // and its children.

@@ -2,11 +2,16 @@
 // file, loaded libraries and the devices and file kinds only POSIX has.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -45,6 +50,10 @@ namespace {
     if (setup.fileSizeLimit != 0) {
         const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (setup.userId != 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(setup.userId) != 0 || setuid(setup.userId) != 0)) {
+        _exit(126);
     }
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) {
         _exit(126);
@@ -243,6 +252,59 @@ bool PermissionsApply() {
     return geteuid() != 0;
 }
 
+std::string NullDevice() {
+    return "/dev/null";
+}
+
 std::string AlwaysFullDevice() {
     return FileExists("/dev/full") ? "/dev/full" : "";
+}
+
+Terminal::Terminal() {
+    const int near = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (near < 0) {
+        return;
+    }
+    const char* far = grantpt(near) == 0 && unlockpt(near) == 0 ? ptsname(near) : nullptr;
+    if (far == nullptr) {
+        close(near);
+        return;
+    }
+    path_ = far;
+    near_ = near;
+}
+
+Terminal::~Terminal() {
+    if (near_ >= 0) {
+        close(static_cast<int>(near_));
+    }
+}
+
+std::string Terminal::Unread() const {
+    std::string unread;
+    char chunk[4096];
+    ssize_t n = 0;
+    while (near_ >= 0 && (n = read(static_cast<int>(near_), chunk, sizeof chunk)) > 0) {
+        unread.append(chunk, static_cast<size_t>(n));
+    }
+    return unread;
+}
+
+// Loop devices are major 7; one this high has nothing attached to it.
+bool MakeBlockDevice(const std::string& path) {
+    return geteuid() == 0 && mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 250)) == 0;
+}
+
+bool GiveToGroup(const std::string& path, uint32_t groupId) {
+    return geteuid() == 0 && chown(path.c_str(), 0, groupId) == 0 && chmod(path.c_str(), 0664) == 0;
+}
+
+bool KeepsAnyFileTime(const std::string& dir) {
+    struct statfs info {};
+    return statfs(dir.c_str(), &info) == 0 && info.f_type == TMPFS_MAGIC;
+}
+
+const SystemErrorCodes& ErrorCodes() {
+    static const SystemErrorCodes kCodes = {ENOENT, EISDIR, EACCES, ENOSPC, EFBIG, EPERM};
+    return kCodes;
 }

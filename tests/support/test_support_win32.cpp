@@ -132,10 +132,30 @@ bool StartWithRetries(const std::vector<std::string>& args, const std::string& w
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir) {
+namespace {
+
+// Standard output into a file, emptied first and shared as cmd's `>` makes it.
+HANDLE MakeOutputFile(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE file =
+        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("CreateFile for standard output");
+    }
+    return file;
+}
+
+// The child's standard output into `outputFile`, or a pipe read here when "".
+ProcessResult RunInto(const std::vector<std::string>& args, const std::string& workingDir,
+                      const std::string& outputFile) {
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    MakeOutputPipe(&readEnd, &writeEnd);
+    if (outputFile.empty()) {
+        MakeOutputPipe(&readEnd, &writeEnd);
+    } else {
+        writeEnd = MakeOutputFile(outputFile);
+    }
     const HANDLE errors = MakeErrorFile();
     PROCESS_INFORMATION process{};
     ProcessResult result;
@@ -143,12 +163,16 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
         StartWithRetries(args, workingDir, writeEnd, errors, &process, &result.output);
     CloseHandle(writeEnd);  // the child's copy alone keeps the pipe open
     if (!started) {
-        CloseHandle(readEnd);
+        if (readEnd != nullptr) {
+            CloseHandle(readEnd);
+        }
         CloseHandle(errors);
         return result;
     }
-    result.output = ReadAll(readEnd);
-    CloseHandle(readEnd);
+    if (readEnd != nullptr) {
+        result.output = ReadAll(readEnd);
+        CloseHandle(readEnd);
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     result.errors = ReadErrorFile(errors);
     CloseHandle(errors);
@@ -160,10 +184,22 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     return result;
 }
 
-// Windows starts no child with its streams closed, nor with a file size limit.
-bool RunProcessWith(const std::vector<std::string>&, const std::string&, const ChildSetup&,
-                    ProcessResult*) {
-    return false;
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& workingDir) {
+    return RunInto(args, workingDir, "");
+}
+
+// Windows starts no child with its streams closed, nor with a file size limit
+// or as another user from here: only its standard output goes elsewhere.
+bool RunProcessWith(const std::vector<std::string>& args, const std::string& workingDir,
+                    const ChildSetup& setup, ProcessResult* result) {
+    if (setup.standardStreamsClosed || setup.outputUnread || setup.fileSizeLimit != 0 ||
+        setup.userId != 0) {
+        return false;
+    }
+    *result = RunInto(args, workingDir, setup.outputFile);
+    return true;
 }
 
 // Windows keeps a last-access time as its volume's settings say, and Wine
@@ -297,6 +333,49 @@ bool PermissionsApply() {
     return false;
 }
 
+std::string NullDevice() {
+    return "NUL";
+}
+
 std::string AlwaysFullDevice() {
     return "";
+}
+
+Terminal::Terminal() = default;
+Terminal::~Terminal() = default;
+
+std::string Terminal::Unread() const {
+    return "";
+}
+
+bool MakeBlockDevice(const std::string&) {
+    return false;
+}
+
+bool GiveToGroup(const std::string&, uint32_t) {
+    return false;
+}
+
+// Asked of a file: a time before 1901 comes back as it went in, or clamped.
+bool KeepsAnyFileTime(const std::string& dir) {
+    const std::string path = dir + "\\time probe";
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    constexpr uint64_t k1700 = 31241376000000000ULL;  // 1700-01-01
+    const FILETIME old = {static_cast<DWORD>(k1700), static_cast<DWORD>(k1700 >> 32)};
+    FILETIME kept{};
+    const bool keeps = SetFileTime(file, nullptr, nullptr, &old) != 0 &&
+                       GetFileTime(file, nullptr, nullptr, &kept) != 0 && ToU64(kept) == ToU64(old);
+    CloseHandle(file);
+    return keeps;
+}
+
+const SystemErrorCodes& ErrorCodes() {
+    static const SystemErrorCodes kCodes = {ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+                                            ERROR_ACCESS_DENIED,  ERROR_DISK_FULL,
+                                            ERROR_FILE_TOO_LARGE, ERROR_ACCESS_DENIED};
+    return kCodes;
 }

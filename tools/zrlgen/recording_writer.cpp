@@ -129,10 +129,11 @@ bool WriteRecording(const GeneratorSettings& settings, const std::string& path,
         *error = invalid;
         return false;
     }
-    bool inUse = false;
-    const OutputHandle file = OpenOutputFile(path.c_str(), &inUse);
+    OpenRefusal refusal = OpenRefusal::kNone;
+    const OutputHandle file = OpenOutputFile(path.c_str(), &refusal);
     if (file == kNoFile) {
-        *error = path + ": " + (inUse ? kInUse : LastErrorText());
+        *error = path + ": " +
+                 (refusal == OpenRefusal::kNone ? LastErrorText() : OpenRefusalText(refusal));
         return false;
     }
     std::string failure = RecordingWriteFailure(settings, plan, file);
