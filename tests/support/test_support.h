@@ -76,6 +76,12 @@ void UnregisterDriver();
 void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std::string& bytes,
                          const TempDir& scratch);
 
+// The name the tool gives the registry in its failure lines: the file that
+// RegisterDriver wrote in `scratch`, or the system's registry.
+std::string RegistryName(const TempDir& scratch);
+// The failure line, with its end, of a run with no driver registered.
+std::string UnregisteredFailure();
+
 // Whether the library at `path` is loaded into this process.
 bool IsLibraryLoaded(const std::string& path);
 

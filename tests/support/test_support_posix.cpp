@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "driver_key.h"
 #include "test_support.h"
 
 namespace {
@@ -168,7 +169,7 @@ void RegisterDriver(const std::string& libraryPath, const TempDir& scratch) {
 // REG_SZ as a quoted string, anything else as a hex list of its bytes.
 void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std::string& bytes,
                          const TempDir& scratch) {
-    std::string key = "SOFTWARE\\Tarvenic\\Drivers\\1.0";
+    std::string key = ZRL2VOLT_DRIVERS_KEY;
     if (!driverKey.empty()) {
         key += "\\" + driverKey;
     }
@@ -205,9 +206,23 @@ bool IsLibraryLoaded(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// An empty registry, not the system's: tests never depend on the machine's.
+constexpr char kNoRegistry[] = "/nonexistent/zrl2volt-registry.reg";
+
+}  // namespace
+
 void UnregisterDriver() {
-    // An empty registry, not the system's: tests never depend on the machine's.
-    SetEnvironment("ZRL2VOLT_REGISTRY", "/nonexistent/zrl2volt-registry.reg");
+    SetEnvironment("ZRL2VOLT_REGISTRY", kNoRegistry);
+}
+
+std::string RegistryName(const TempDir& scratch) {
+    return scratch.File("registry.reg");
+}
+
+std::string UnregisteredFailure() {
+    return std::string("zrl2volt: ") + kNoRegistry + ": no such file\n";
 }
 
 void SetEnvironment(const char* name, const char* value) {

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "driver_key.h"
 #include "test_support.h"
 
 namespace {
 
-constexpr char kDriversKey[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0";
+constexpr char kDriversKey[] = ZRL2VOLT_DRIVERS_KEY;
 
 uint64_t ToU64(const FILETIME& time) {
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -280,6 +281,14 @@ bool IsLibraryLoaded(const std::string& path) {
 // Everything the tests may have put under the drivers' key, whatever its shape.
 void UnregisterDriver() {
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDriversKey);
+}
+
+std::string RegistryName(const TempDir&) {
+    return "registry";
+}
+
+std::string UnregisteredFailure() {
+    return "zrl2volt: registry: no key HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY "\n";
 }
 
 void SetEnvironment(const char* name, const char* value) {
