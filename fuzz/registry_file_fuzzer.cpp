@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "driver_key.h"
 #include "fuzz_check.h"
 #include "reg_file.h"
 
 namespace {
 
 // The driver's key, the key of the seed corpus, a parent of both, the hive.
-constexpr std::string_view kKeys[] = {"SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E", "SOFTWARE\\A",
-                                      "SOFTWARE", ""};
+constexpr std::string_view kKeys[] = {ZRL2VOLT_QV918E_KEY, "SOFTWARE\\A", "SOFTWARE", ""};
 
 RegistryString Lookup(std::string bytes, std::string_view key) {
     bytes += '\0';  // fmemopen wants room, even for no bytes

@@ -102,6 +102,8 @@ bool MakeFifo(const std::string& path);
 // end of file.
 void ReleasePipeReader(const std::string& path);
 bool SetPermissions(const std::string& path, unsigned mode);  // POSIX mode bits
+// Gives `path` itself, not a link's target, to user and group number `owner`.
+bool SetOwner(const std::string& path, unsigned owner);
 // Points the registry at an export file of these bytes, where the registry is one.
 bool UseRegistryFile(const std::string& bytes, const TempDir& scratch);
 

@@ -259,6 +259,10 @@ bool UseRegistryFile(const std::string& bytes, const TempDir& scratch) {
     return true;
 }
 
+bool SetOwner(const std::string& path, unsigned owner) {
+    return lchown(path.c_str(), owner, owner) == 0;
+}
+
 bool HasPosixModes() {
     return true;
 }

@@ -334,6 +334,10 @@ bool UseRegistryFile(const std::string&, const TempDir&) {
     return false;
 }
 
+bool SetOwner(const std::string&, unsigned) {
+    return false;
+}
+
 bool HasPosixModes() {
     return false;
 }
