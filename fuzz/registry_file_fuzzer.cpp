@@ -19,7 +19,7 @@ RegistryString Lookup(std::string bytes, std::string_view key) {
     bytes += '\0';  // fmemopen wants room, even for no bytes
     FILE* file = fmemopen(&bytes[0], bytes.size() - 1, "rb");
     FUZZ_CHECK(file != nullptr);
-    const RegistryString found = LookUpRegistryString(file, key, "path");
+    RegistryString found = LookUpRegistryString(file, key, "path");
     fclose(file);
     return found;
 }

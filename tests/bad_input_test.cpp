@@ -316,8 +316,8 @@ TEST_F(BadInputTest, UnusableDriverRegistrationsAreReported) {
         {"a path of 300 characters",
          [&] { RegisterDriverValue("QV918E", 1, longPath + '\0', registry); }, place,
          "\"path\" is longer than 255 characters"},
-        {"REG_EXPAND_SZ", [&] { RegisterDriverValue("QV918E", 2, driver + '\0', registry); },
-         place, "\"path\" is not a string"},
+        {"REG_EXPAND_SZ", [&] { RegisterDriverValue("QV918E", 2, driver + '\0', registry); }, place,
+         "\"path\" is not a string"},
         {"REG_DWORD",
          [&] { RegisterDriverValue("QV918E", 4, std::string("\1\0\0\0", 4), registry); }, place,
          "\"path\" is not a string"},
@@ -466,8 +466,8 @@ TEST_F(PlantedDriverTest, ARegistryFileOfAnotherUserIsPassedOver) {
         GTEST_SKIP() << "needs root, to give files to another user";
     }
     Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
-    for (const char* name : {"etc", "etc/zrl2volt", "etc/zrl2volt/registry.reg", "lib",
-                             "lib/QV918E.so"}) {
+    for (const char* name :
+         {"etc", "etc/zrl2volt", "etc/zrl2volt/registry.reg", "lib", "lib/QV918E.so"}) {
         ASSERT_TRUE(SetOwner(Path(name), kNobody));
     }
     ExpectNotRun(Reason(beside, "not trusted: " + Path("etc") + " is owned by nobody"));

@@ -151,18 +151,21 @@ TEST(RegFile, ReadsEveryEncodingAndLineEnd) {
 }
 
 TEST(RegFile, Utf16TextComesBackAsUtf8) {
-    const std::u16string lines = u"Windows Registry Editor Version 5.00\r\n\r\n"
-                                 u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic]\r\n";
+    const std::u16string lines =
+        u"Windows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic]\r\n";
     const struct {
         std::u16string value;
         std::string utf8;
     } cases[] = {
-        {u"Gr\u00fc\u00dfe", "Gr\xC3\xBC\xC3\x9F"
-                             "e"},
+        {u"Gr\u00fc\u00dfe",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e"},
         {u"\u20ac", "\xE2\x82\xAC"},
         {u"A\U0001F600", "A\xF0\x9F\x98\x80"},
-        {std::u16string(u"a") + char16_t{0xD800} + u"b", "a\xEF\xBF\xBD"
-                                                         "b"},
+        {std::u16string(u"a") + char16_t{0xD800} + u"b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {std::u16string(u"a") + char16_t{0xDC00}, "a\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
@@ -212,8 +215,8 @@ TEST(RegFile, ALineTooLongMakesTheFileUnreadable) {
          tooLong},
         {"the last line, without its end", kHeader + kKey + value + comment + "c", tooLong},
         {"a first line that long", std::string(kMaxRegistryLineBytes + 1, ' '), tooLong},
-        {"UTF-16 of the longest length",
-         Utf16Le(Widen(kHeader + comment + "\r\n" + kKey + value)), "x"},
+        {"UTF-16 of the longest length", Utf16Le(Widen(kHeader + comment + "\r\n" + kKey + value)),
+         "x"},
         {"UTF-16 one unit longer", Utf16Le(Widen(kHeader + comment + "c\r\n" + kKey + value)),
          tooLong},
     };
@@ -239,8 +242,8 @@ TEST(RegFile, ValuesOutsideTheHiveAreIgnored) {
 
 TEST(RegFile, LaterSectionsMergeAndLaterValuesReplace) {
     const std::string file = kHeader + kKey + "\"a\"=\"1\"\r\n\"b\"=\"1\"\r\n\"c\"=\"1\"\r\n" +
-                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"a\"=\"other\"\r\n" +
-                             kKey + "\"B\"=\"2\"\r\n\"c\"=dword:00000002\r\n";
+                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"a\"=\"other\"\r\n" + kKey +
+                             "\"B\"=\"2\"\r\n\"c\"=dword:00000002\r\n";
     EXPECT_EQ(Lookup(file, "a"), "1");
     EXPECT_EQ(Lookup(file, "b"), "2");
     EXPECT_EQ(Lookup(file, "c"), kNotString);
@@ -307,8 +310,8 @@ TEST(RegFile, DeletingAKeyLeavesTheParentItImplied) {
 }
 
 TEST(RegFile, AKeyDeletedAndWrittenAgainStartsEmpty) {
-    const std::string deleted = kHeader + kKey + "\"v\"=\"old\"\r\n" +
-                                "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic]\r\n";
+    const std::string deleted =
+        kHeader + kKey + "\"v\"=\"old\"\r\n" + "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic]\r\n";
     EXPECT_EQ(Lookup(deleted, "v"), kNoKey);
     EXPECT_EQ(Lookup(deleted + kKey, "v"), kNoValue);
     EXPECT_EQ(Lookup(deleted + kKey + "\"v\"=\"new\"\r\n", "v"), "new");
@@ -317,8 +320,8 @@ TEST(RegFile, AKeyDeletedAndWrittenAgainStartsEmpty) {
 // Every prefix of a file, cut at any byte of either encoding, is read
 // without fault, and a value cut short is never read in part.
 TEST(RegFile, AnyPrefixIsReadAndAValueCutShortIsNone) {
-    const std::string whole = kHeader + kKey + "\"list\"=hex(2):41,00,\\\r\n  42,00,00,00\r\n" +
-                              "\"v\"=\"a\\\\b\"\r\n";
+    const std::string whole =
+        kHeader + kKey + "\"list\"=hex(2):41,00,\\\r\n  42,00,00,00\r\n" + "\"v\"=\"a\\\\b\"\r\n";
     for (const std::string& file : {whole, Utf16Le(Widen(whole))}) {
         for (size_t length = 0; length <= file.size(); ++length) {
             const std::string found = Lookup(file.substr(0, length), "v");

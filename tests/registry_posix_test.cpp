@@ -75,7 +75,8 @@ TEST_F(RegistryFileTest, SaysWhyTheVariablesFileGivesNoPath) {
     } cases[] = {
         {"no file", "", "no such file"},
         {"no header", kKeySection, "cannot be read: not a registry export file"},
-        {"no key", RegistryText("").substr(0, 40), "no key HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY},
+        {"no key", RegistryText("").substr(0, 40),
+         "no key HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY},
         {"no value", RegistryText("\"other\"=\"x\"\r\n"), "no value \"path\""},
         {"a dword", RegistryText("\"path\"=dword:00000001\r\n"), "\"path\" is not a string"},
         {"256 characters", PathEntry(tooLong), "\"path\" is longer than 255 characters"},
@@ -178,13 +179,25 @@ TEST(RegistryFilePlace, TriesThePlacesThatApply) {
         std::string fromBin;
         Files files;
     } cases[] = {
-        {"the variable", "/elsewhere/registry.reg", "/x/bin", "../etc/r.reg",
+        {"the variable",
+         "/elsewhere/registry.reg",
+         "/x/bin",
+         "../etc/r.reg",
          {{"/elsewhere/registry.reg", false}}},
-        {"the variable empty", "", "/x/bin", "../etc/r.reg",
+        {"the variable empty",
+         "",
+         "/x/bin",
+         "../etc/r.reg",
          {{"/x/bin/../etc/r.reg", true}, {"/configured.reg", true}}},
-        {"no variable", nullptr, "/x/bin/", "../etc/r.reg",
+        {"no variable",
+         nullptr,
+         "/x/bin/",
+         "../etc/r.reg",
          {{"/x/bin/../etc/r.reg", true}, {"/configured.reg", true}}},
-        {"the executable's folder unknown", nullptr, "", "../etc/r.reg",
+        {"the executable's folder unknown",
+         nullptr,
+         "",
+         "../etc/r.reg",
          {{"/configured.reg", true}}},
         {"no installed place of its own", nullptr, "/x/bin", "", {{"/configured.reg", true}}},
     };
@@ -242,13 +255,12 @@ TEST_F(TrustTest, WalksEveryFolderAndLinkFromTheRoot) {
         std::string resolved;  // kTrusted: relative to the sticky folder
         std::string reason;    // relative to it as well
     } cases[] = {
-        {"a file in the sticky folder", false, [&] { return File("f"); }, PathWalk::kTrusted,
-         "f", ""},
-        {"a folder writable by others", false,
-         [&] { return Folder("d", 0777) + "/" + "f"; }, PathWalk::kUntrusted, "",
-         "d is writable by others"},
-        {"a file writable by others", false, [&] { return File("f", 0666); },
-         PathWalk::kUntrusted, "", "f is writable by others"},
+        {"a file in the sticky folder", false, [&] { return File("f"); }, PathWalk::kTrusted, "f",
+         ""},
+        {"a folder writable by others", false, [&] { return Folder("d", 0777) + "/" + "f"; },
+         PathWalk::kUntrusted, "", "d is writable by others"},
+        {"a file writable by others", false, [&] { return File("f", 0666); }, PathWalk::kUntrusted,
+         "", "f is writable by others"},
         {"a link to a trusted file", false,
          [&] {
              File("f");
@@ -271,8 +283,7 @@ TEST_F(TrustTest, WalksEveryFolderAndLinkFromTheRoot) {
              return Path("d/../f");
          },
          PathWalk::kTrusted, "f", ""},
-        {"a file that is missing", false, [&] { return Path("none"); }, PathWalk::kMissing, "",
-         ""},
+        {"a file that is missing", false, [&] { return Path("none"); }, PathWalk::kMissing, "", ""},
         {"a folder of another user", true,
          [&] {
              Own(Folder("d"), kNobody, kNobody);
@@ -375,8 +386,8 @@ TEST_F(TrustTest, ReadsThePathFromTheFirstTrustedFile) {
     for (const auto& c : cases) {
         std::string path;
         LookupFailures failures;
-        const bool found = ReadPathFromFiles(c.files, ProcessOwners(), ZRL2VOLT_QV918E_KEY,
-                                             "path", &path, &failures);
+        const bool found = ReadPathFromFiles(c.files, ProcessOwners(), ZRL2VOLT_QV918E_KEY, "path",
+                                             &path, &failures);
         EXPECT_EQ(found, !c.path.empty()) << c.what;
         EXPECT_EQ(path, c.path) << c.what;
         ASSERT_EQ(failures.size(), c.failures.size()) << c.what;

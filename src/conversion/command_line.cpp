@@ -31,7 +31,8 @@ constexpr char kHelp[] =
     "\n"
     "\n The recording is read through the QV918E driver library named by the"
     "\n registry value \"path\" under"
-    "\n HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY ". Where there is"
+    "\n HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY
+    ". Where there is"
     "\n no registry, a registry export file stands in: $ZRL2VOLT_REGISTRY, else"
     "\n etc/zrl2volt/registry.reg beside the folder of the installed tool, else"
     "\n zrl2volt/registry.reg in the system's configuration folder."

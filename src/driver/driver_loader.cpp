@@ -114,16 +114,16 @@ void* DriverLoader::CreateDevice(const char* driverName, const char* interfaceNa
     if (interfaceName == nullptr) {
         interfaceName = "IADCDevice";
     }
-    auto* factory = static_cast<IDriverFactory*>(Locate(ZRL2VOLT_DRIVER_COMPANY,
-                                                        ZRL2VOLT_DRIVER_CATEGORY,
-                                                        ZRL2VOLT_DRIVER_VERSION, driverName,
-                                                        "StaticFactory"));
+    auto* factory =
+        static_cast<IDriverFactory*>(Locate(ZRL2VOLT_DRIVER_COMPANY, ZRL2VOLT_DRIVER_CATEGORY,
+                                            ZRL2VOLT_DRIVER_VERSION, driverName, "StaticFactory"));
     if (factory == nullptr) {
         return nullptr;
     }
     void* device = factory->CreateInterface(interfaceName, parameter);
     if (device == nullptr) {
-        failures.push_back({LibraryFilePath(module), std::string("no ") + interfaceName + " device"});
+        failures.push_back(
+            {LibraryFilePath(module), std::string("no ") + interfaceName + " device"});
     }
     return device;
 }

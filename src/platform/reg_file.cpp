@@ -174,30 +174,18 @@ bool ParseQuoted(std::string_view& text, std::string* out) {
 
 // --- Keys -----------------------------------------------------------------
 
-// `path` in lower case; false for an empty part, which no key name can have.
-bool NormalizeKeyPath(std::string_view path, std::string* normalized) {
-    *normalized = LowerAscii(path);
-    return path.empty() || ("\\" + *normalized + "\\").find("\\\\") == std::string::npos;
-}
-
-// The path below HKEY_LOCAL_MACHINE of a section's key; false for another
-// hive or a name no key can have.
-bool MachineKeyPath(std::string_view name, std::string* path) {
-    if (LowerAscii(name.substr(0, kHive.size())) != LowerAscii(kHive)) {
-        return false;
-    }
-    name.remove_prefix(kHive.size());
-    if (name.empty()) {
-        path->clear();
-        return true;
-    }
-    return name.front() == '\\' && NormalizeKeyPath(name.substr(1), path);
+// A key's full name in lower case, when it is one of HKEY_LOCAL_MACHINE:
+// none has an empty part.
+bool IsMachineKey(const std::string& name) {
+    const std::string hive = LowerAscii(kHive);
+    return StartsWith(name, hive) && (name.size() == hive.size() || name[hive.size()] == '\\') &&
+           name.back() != '\\' && name.find("\\\\") == std::string::npos;
 }
 
 // `path` is `ancestor` or lies below it.
 bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
-    return ancestor.empty() || (StartsWith(path, ancestor) && (path.size() == ancestor.size() ||
-                                                               path[ancestor.size()] == '\\'));
+    return StartsWith(path, ancestor) &&
+           (path.size() == ancestor.size() || path[ancestor.size()] == '\\');
 }
 
 // --- The lookup -----------------------------------------------------------
@@ -205,10 +193,10 @@ bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
 enum class ValueForm { kNone, kString, kOther };
 
 struct Search {
-    std::string key;  // below the hive, in lower case
+    std::string key;  // the full name, in lower case
     std::string name;
-    bool exists = false;  // so far in the file; a descendant brings the key into being
-    bool inKey = false;   // the current section is the key's
+    bool exists = false;     // so far in the file; a descendant brings the key into being
+    bool inKey = false;      // the current section is the key's
     bool continues = false;  // the line before ended a list of the key in "\"
     ValueForm form = ValueForm::kNone;
     std::string value;
@@ -219,16 +207,16 @@ void ReadSection(Search& search, std::string_view line) {
     if (line.size() < 2 || line.back() != ']') {
         return;
     }
-    std::string_view name = line.substr(1, line.size() - 2);
-    const bool deletion = StartsWith(name, "-");
-    std::string path;
-    if (!MachineKeyPath(deletion ? name.substr(1) : name, &path)) {
+    const bool deletion = line[1] == '-';
+    const std::string name =
+        LowerAscii(line.substr(deletion ? 2 : 1, line.size() - (deletion ? 3 : 2)));
+    if (!IsMachineKey(name)) {
         return;
     }
     if (!deletion) {
-        search.exists = search.exists || IsAtOrBelow(path, search.key);
-        search.inKey = path == search.key;
-    } else if (!path.empty() && IsAtOrBelow(search.key, path)) {
+        search.exists = search.exists || IsAtOrBelow(name, search.key);
+        search.inKey = name == search.key;
+    } else if (name != LowerAscii(kHive) && IsAtOrBelow(search.key, name)) {
         // The key or an ancestor: gone until a later section names it again.
         search.exists = false;
         search.form = ValueForm::kNone;
@@ -306,11 +294,12 @@ RegistryAnswer Answer(const Search& search) {
 RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::string_view name) {
     RegistryString result;
     Search search;
-    if (!NormalizeKeyPath(key, &search.key)) {
+    search.key = LowerAscii(std::string(kHive) + (key.empty() ? "" : "\\") + std::string(key));
+    search.name = LowerAscii(name);
+    search.exists = key.empty();  // the hive is always there
+    if (!IsMachineKey(search.key)) {
         return result;
     }
-    search.name = LowerAscii(name);
-    search.exists = search.key.empty();  // the hive is always there
     LineReader reader;
     reader.file = file;
     StartReading(reader);

@@ -45,62 +45,45 @@ std::string WalkReason(const PathWalk& walk) {
     }
 }
 
-// Without O_NONBLOCK a FIFO would hold the lookup until some writer came.
-int OpenForReading(const std::string& path, int flags, OpenedFile* opened) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
-    if (fd < 0) {
-        const int error = LastSystemError();
-        opened->skipped = error == ENOENT;
-        opened->reason = opened->skipped ? kNoSuchFile : CannotRead(SystemErrorText(error));
-    }
-    return fd;
-}
-
-void Adopt(int fd, OpenedFile* opened) {
-    opened->file = fdopen(fd, "rb");
-    if (opened->file == nullptr) {
-        opened->reason = CannotRead(SystemErrorText(LastSystemError()));
-        close(fd);
-    }
-}
-
-// The variable's file, the user's own choice, opened as named.
-OpenedFile OpenNamed(const std::string& path) {
+// The variable's file, the user's own choice, is opened as named; one of
+// the default route only when trusted, and only when what was opened is
+// the regular file that the walk checked. Without O_NONBLOCK a FIFO would
+// hold the lookup until some writer came.
+OpenedFile OpenRegistryFile(const RegistryFile& place, const TrustedOwners& owners) {
     OpenedFile opened;
     char resolved[PATH_MAX];
-    const std::string file = realpath(path.c_str(), resolved) != nullptr ? resolved : path;
-    opened.folder = FolderOf(file);
-    const int fd = OpenForReading(file, 0, &opened);
-    if (fd >= 0) {
-        Adopt(fd, &opened);
-    }
-    return opened;
-}
-
-// A file of the default route: opened only when trusted, and only when
-// what was opened is the regular file that the walk checked.
-OpenedFile OpenTrusted(const std::string& path, const TrustedOwners& owners) {
-    OpenedFile opened;
-    const PathWalk walk = WalkTrustedPath(path, owners);
-    if (walk.result != PathWalk::kTrusted) {
+    std::string path = realpath(place.path.c_str(), resolved) != nullptr ? resolved : place.path;
+    PathWalk walk;
+    if (place.walked) {
+        walk = WalkTrustedPath(place.path, owners);
         opened.skipped = walk.result != PathWalk::kFailed;
         opened.reason = WalkReason(walk);
-        return opened;
+        if (walk.result != PathWalk::kTrusted) {
+            return opened;
+        }
+        path = walk.resolved;
     }
-    opened.folder = FolderOf(walk.resolved);
-    const int fd = OpenForReading(walk.resolved, O_NOFOLLOW, &opened);
+    opened.folder = FolderOf(path);
+    const int fd =
+        open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (place.walked ? O_NOFOLLOW : 0));
     struct stat status {};
+    opened.skipped = fd < 0 && LastSystemError() == ENOENT;
+    opened.reason = opened.skipped ? kNoSuchFile : CannotRead(SystemErrorText(LastSystemError()));
     if (fd < 0) {
         return opened;
     }
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_dev != walk.status.st_dev ||
-        status.st_ino != walk.status.st_ino) {
+    if (place.walked &&
+        (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+         status.st_dev != walk.status.st_dev || status.st_ino != walk.status.st_ino)) {
         opened.reason = CannotRead(S_ISREG(walk.status.st_mode) ? "changed while it was checked"
                                                                 : "not a regular file");
-        close(fd);
-        return opened;
+    } else {
+        opened.file = fdopen(fd, "rb");
+        opened.reason = CannotRead(SystemErrorText(LastSystemError()));
     }
-    Adopt(fd, &opened);
+    if (opened.file == nullptr) {
+        close(fd);
+    }
     return opened;
 }
 
@@ -128,8 +111,7 @@ bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwne
                        const char* subkey, const char* name, std::string* path,
                        LookupFailures* failures) {
     for (const RegistryFile& place : files) {
-        const OpenedFile opened = place.walked ? OpenTrusted(place.path, owners)
-                                               : OpenNamed(place.path);
+        const OpenedFile opened = OpenRegistryFile(place, owners);
         if (opened.file == nullptr) {
             failures->push_back({place.path, opened.reason});
             if (opened.skipped) {

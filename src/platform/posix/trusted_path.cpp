@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <deque>
 
 #include "system_error.h"
 
@@ -45,22 +44,12 @@ std::string Distrust(const std::string& path, const struct stat& status,
     if ((status.st_mode & S_IWOTH) != 0) {
         return path + " is writable by others";
     }
-    const bool ownGroup = status.st_gid == 0 || GroupName(status.st_gid) == UserName(status.st_uid);
-    if ((status.st_mode & S_IWGRP) != 0 && !ownGroup) {
+    // Gid 0, or the owner's own group: no one but root and the owner in it.
+    if ((status.st_mode & S_IWGRP) != 0 && status.st_gid != 0 &&
+        GroupName(status.st_gid) != UserName(status.st_uid)) {
         return path + " is writable by group " + GroupName(status.st_gid);
     }
     return "";
-}
-
-// The parts of `path` between its slashes, in front of `parts`.
-void PushParts(const std::string& path, std::deque<std::string>* parts) {
-    std::deque<std::string> added;
-    for (size_t start = 0; start <= path.size();) {
-        const size_t slash = std::min(path.find('/', start), path.size());
-        added.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    parts->insert(parts->begin(), added.begin(), added.end());
 }
 
 std::string ReadLink(const std::string& path) {
@@ -87,6 +76,36 @@ bool Step(const std::string& path, const TrustedOwners& owners, PathWalk* walk) 
     return distrust.empty() || Fail(walk, PathWalk::kUntrusted, distrust);
 }
 
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// One step down from `current`, into `next`: a folder or file is entered,
+// a link's target put before the rest of the walk.
+bool StepInto(const std::string& next, const TrustedOwners& owners, std::string* current,
+              std::string* rest, int* links, PathWalk* walk) {
+    if (!S_ISDIR(walk->status.st_mode)) {
+        return Fail(walk, PathWalk::kFailed, SystemErrorText(ENOTDIR));
+    }
+    if (!Step(next, owners, walk)) {
+        return false;
+    }
+    if (!S_ISLNK(walk->status.st_mode)) {
+        *current = next;
+        return true;
+    }
+    if (++*links > kMaxLinks) {
+        return Fail(walk, PathWalk::kFailed, SystemErrorText(ELOOP));
+    }
+    const std::string target = ReadLink(next);
+    *rest = rest->empty() ? target : target + "/" + *rest;
+    if (StartsWith(target, "/")) {
+        current->clear();
+    }
+    walk->status.st_mode = S_IFDIR;  // the folder the link lies in, where the target starts
+    return true;
+}
+
 }  // namespace
 
 TrustedOwners ProcessOwners() {
@@ -99,58 +118,33 @@ TrustedOwners ProcessOwners() {
 
 PathWalk WalkTrustedPath(const std::string& path, const TrustedOwners& owners) {
     PathWalk walk;
-    std::deque<std::string> parts;
-    PushParts(path, &parts);
-    if (path.empty() || path[0] != '/') {
-        char here[4096];
+    std::string rest = path;  // what is left to walk
+    char here[4096];
+    if (!StartsWith(path, "/")) {
         if (getcwd(here, sizeof here) == nullptr) {
             Fail(&walk, PathWalk::kFailed, SystemErrorText(LastSystemError()));
             return walk;
         }
-        PushParts(here, &parts);
+        rest = std::string(here) + "/" + path;
     }
-    std::string current;  // "" for "/"
+    std::string current;  // the folders walked, links followed; "" for "/"
     int links = 0;
-    if (!Step("/", owners, &walk)) {
-        return walk;
-    }
-    while (!parts.empty()) {
-        const std::string part = parts.front();
-        parts.pop_front();
-        if (part.empty() || part == ".") {
-            continue;
+    for (bool walking = Step("/", owners, &walk); walking;) {
+        const size_t slash = rest.find('/');
+        const std::string part = rest.substr(0, slash);
+        rest.erase(0, slash == std::string::npos ? rest.size() : slash + 1);
+        if (part == ".." && !current.empty()) {
+            current.erase(current.rfind('/'));
+        } else if (!part.empty() && part != "." && part != "..") {
+            walking = StepInto(current + "/" + part, owners, &current, &rest, &links, &walk);
         }
-        if (part == "..") {
-            current.erase(current.rfind('/') == std::string::npos ? 0 : current.rfind('/'));
-            continue;
+        if (walking && rest.empty()) {
+            // The file itself once more: a ".." at the end leaves the walk above it.
+            walk.resolved = current.empty() ? "/" : current;
+            walking = Step(walk.resolved, owners, &walk);
+            walk.result = walking ? PathWalk::kTrusted : walk.result;
+            break;
         }
-        if (!S_ISDIR(walk.status.st_mode)) {
-            Fail(&walk, PathWalk::kFailed, SystemErrorText(ENOTDIR));
-            return walk;
-        }
-        const std::string next = current + "/" + part;
-        if (!Step(next, owners, &walk)) {
-            return walk;
-        }
-        if (!S_ISLNK(walk.status.st_mode)) {
-            current = next;
-            continue;
-        }
-        if (++links > kMaxLinks) {
-            Fail(&walk, PathWalk::kFailed, SystemErrorText(ELOOP));
-            return walk;
-        }
-        const std::string target = ReadLink(next);
-        PushParts(target, &parts);
-        if (!target.empty() && target[0] == '/') {
-            current.clear();
-        }
-        walk.status.st_mode = S_IFDIR;  // the folder the link lies in, which the target starts from
-    }
-    // The file itself once more: a ".." at the end leaves the walk above it.
-    walk.resolved = current.empty() ? "/" : current;
-    if (Step(walk.resolved, owners, &walk)) {
-        walk.result = PathWalk::kTrusted;
     }
     return walk;
 }

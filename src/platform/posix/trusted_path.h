@@ -19,7 +19,7 @@ TrustedOwners ProcessOwners();
 
 struct PathWalk {
     enum Result { kTrusted, kMissing, kUntrusted, kFailed } result = kFailed;
-    std::string resolved;  // the path with every link followed
+    std::string resolved;   // the path with every link followed
     struct stat status {};  // the file's, as the walk saw it
     std::string reason;     // why not trusted, or why the walk failed
 };
