@@ -191,7 +191,7 @@ void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std:
             value += byte;
         }
     }
-    const std::string file = scratch.File("registry.reg");
+    const std::string file = RegistryName(scratch);
     WriteFileBytes(
         file, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\" + key + "]\r\n\"path\"=" + value + "\r\n");
     SetEnvironment("ZRL2VOLT_REGISTRY", file.c_str());
@@ -217,6 +217,8 @@ void UnregisterDriver() {
     SetEnvironment("ZRL2VOLT_REGISTRY", kNoRegistry);
 }
 
+// The one registry file of the scratch directory, which the tool reads
+// through ZRL2VOLT_REGISTRY.
 std::string RegistryName(const TempDir& scratch) {
     return scratch.File("registry.reg");
 }
@@ -253,7 +255,7 @@ void ReleasePipeReader(const std::string& path) {
 }
 
 bool UseRegistryFile(const std::string& bytes, const TempDir& scratch) {
-    const std::string file = scratch.File("registry.reg");
+    const std::string file = RegistryName(scratch);
     WriteFileBytes(file, bytes);
     SetEnvironment("ZRL2VOLT_REGISTRY", file.c_str());
     return true;
