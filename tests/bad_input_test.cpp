@@ -415,10 +415,13 @@ protected:
         if (!HasPosixModes()) {
             GTEST_SKIP() << "no registry file beside the executable here";
         }
+        // Modes of their own, whatever the umask: the tree is trusted as it stands.
+        ASSERT_TRUE(SetPermissions(planted.path(), 0755));
         MakeDirectory(sticky);
         ASSERT_TRUE(SetPermissions(sticky, 01777));
         for (const char* folder : {"x", "etc", "etc/zrl2volt", "lib"}) {
             MakeDirectory(Path(folder));
+            ASSERT_TRUE(SetPermissions(Path(folder), 0755));
         }
         CopyFileTo(BuildPath(ZRL2VOLT_TOOL), Path("x/zrl2volt"));
         SetEnvironment("ZRL2VOLT_REGISTRY", nullptr);
@@ -435,6 +438,8 @@ protected:
     void Plant(const char* library, const std::string& named) const {
         CopyFileTo(BuildPath(library), Path("lib/QV918E.so"));
         WriteFileBytes(Path("etc/zrl2volt/registry.reg"), DriverEntry("REGEDIT4", named));
+        EXPECT_TRUE(SetPermissions(Path("lib/QV918E.so"), 0755));
+        EXPECT_TRUE(SetPermissions(Path("etc/zrl2volt/registry.reg"), 0644));
     }
 
     ProcessResult RunCopy() const {

@@ -220,6 +220,7 @@ TEST(RegistryFilePlace, TriesThePlacesThatApply) {
 class TrustTest : public testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(SetPermissions(root.path(), 0755));  // whatever the umask
         MakeDirectory(sticky);
         ASSERT_TRUE(SetPermissions(sticky, 01777));
     }
@@ -230,8 +231,9 @@ protected:
         EXPECT_TRUE(SetPermissions(Path(name), mode));
         return Path(name);
     }
-    std::string File(const std::string& name, unsigned mode = 0644) const {
-        WriteFileBytes(Path(name), "");
+    std::string File(const std::string& name, unsigned mode = 0644,
+                     const std::string& bytes = "") const {
+        WriteFileBytes(Path(name), bytes);
         EXPECT_TRUE(SetPermissions(Path(name), mode));
         return Path(name);
     }
@@ -353,9 +355,9 @@ TEST_F(TrustTest, ReadsThePathFromTheFirstTrustedFile) {
     Folder("good");
     File("bad/lib.so");
     File("good/lib.so");
-    WriteFileBytes(Path("bad/registry.reg"), PathEntry("lib.so"));
-    WriteFileBytes(Path("good/registry.reg"), PathEntry("lib.so"));
-    WriteFileBytes(Path("good/names-bad.reg"), PathEntry("../bad/lib.so"));
+    File("bad/registry.reg", 0644, PathEntry("lib.so"));
+    File("good/registry.reg", 0644, PathEntry("lib.so"));
+    File("good/names-bad.reg", 0644, PathEntry("../bad/lib.so"));
     MakeDirectory(Path("good/folder.reg"));
     const std::string notTrusted = "not trusted: " + Path("bad") + " is writable by others";
     const struct {
