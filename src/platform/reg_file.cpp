@@ -9,46 +9,29 @@ namespace {
 
 constexpr std::string_view kHeaders[] = {"Windows Registry Editor Version 5.00", "REGEDIT4"};
 constexpr std::string_view kHive = "HKEY_LOCAL_MACHINE";
-constexpr size_t kChunkBytes = size_t{64} << 10;
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 // --- Lines ----------------------------------------------------------------
 
-// The file a chunk at a time, taken as lines: UTF-16LE after its byte-order
-// mark, else UTF-8 or the system's 8-bit text as the bytes stand.
+constexpr char kNoExport[] = "not a registry export file";
+
+// The file's lines: UTF-16LE after its byte-order mark, else UTF-8 or the
+// system's 8-bit text, the bytes as they stand.
 struct LineReader {
     FILE* file = nullptr;
-    std::string chunk = std::string(kChunkBytes, '\0');
-    size_t at = 0;
-    size_t end = 0;
     bool utf16 = false;
     std::string error;  // why the reading stopped before the end
 };
 
-bool Refill(LineReader& reader) {
-    reader.at = 0;
-    reader.end = fread(&reader.chunk[0], 1, reader.chunk.size(), reader.file);
-    if (reader.end == 0 && ferror(reader.file) != 0) {
-        reader.error = SystemErrorText(errno);
-    }
-    return reader.end > 0;
-}
-
-int NextByte(LineReader& reader) {
-    if (reader.at == reader.end && !Refill(reader)) {
-        return -1;
-    }
-    return static_cast<unsigned char>(reader.chunk[reader.at++]);
-}
-
+// Takes the UTF-16LE byte-order mark; a first byte 0xFF without it begins
+// no header.
 void StartReading(LineReader& reader) {
-    Refill(reader);
-    const std::string_view start(reader.chunk.data(), reader.end);
-    if (start.substr(0, 2) == "\xFF\xFE") {
-        reader.utf16 = true;
-        reader.at = 2;
-    } else if (start.substr(0, 3) == "\xEF\xBB\xBF") {
-        reader.at = 3;
+    const int first = getc_unlocked(reader.file);
+    if (first == 0xFF) {
+        reader.utf16 = getc_unlocked(reader.file) == 0xFE;
+        reader.error = reader.utf16 ? "" : kNoExport;
+    } else if (first >= 0) {
+        ungetc(first, reader.file);
     }
 }
 
@@ -85,14 +68,15 @@ void AppendUnit(uint32_t unit, uint32_t* high, std::string* line) {
 }
 
 // The next character: a byte, or a UTF-16LE code unit; -1 at the end (an
-// odd last byte is dropped).
+// odd last byte is dropped) or on a failed read.
 int32_t NextCharacter(LineReader& reader) {
-    const int low = NextByte(reader);
-    if (!reader.utf16 || low < 0) {
-        return low;
+    const int low = getc_unlocked(reader.file);
+    const int high = reader.utf16 && low >= 0 ? getc_unlocked(reader.file) : 0;
+    if (low < 0 || high < 0) {
+        reader.error = ferror(reader.file) != 0 ? SystemErrorText(errno) : reader.error;
+        return -1;
     }
-    const int high = NextByte(reader);
-    return high < 0 ? -1 : low | high << 8;
+    return low | high << 8;
 }
 
 // The next line without its LF or CRLF end; false at the end of the file or
@@ -270,6 +254,9 @@ void ReadLine(Search& search, std::string_view line) {
 }
 
 bool IsHeader(std::string_view line) {
+    if (StartsWith(line, "\xEF\xBB\xBF")) {
+        line.remove_prefix(3);  // UTF-8's byte-order mark
+    }
     line = TrimBlanks(line);
     return line == kHeaders[0] || line == kHeaders[1];
 }
@@ -305,7 +292,7 @@ RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::strin
     StartReading(reader);
     std::string line;
     if (!TakeLine(reader, &line) || !IsHeader(line)) {
-        result.error = reader.error.empty() ? "not a registry export file" : reader.error;
+        result.error = reader.error.empty() ? kNoExport : reader.error;
         return result;
     }
     while (TakeLine(reader, &line)) {
