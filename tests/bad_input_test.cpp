@@ -342,14 +342,17 @@ TEST_F(BadInputTest, UnusableDriverRegistrationsAreReported) {
 }
 
 // --info says why once, however many recordings needed the driver, and
-// only when one did.
-TEST_F(BadInputTest, InfoSaysOnceWhyTheDriverWasNotFound) {
-    const ProcessResult result = Run({"--info", recording, recording});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors, AsConsoleOutput(UnregisteredFailure()));
+// only when one did; --verify says it too.
+TEST_F(BadInputTest, InfoAndVerifySayWhyTheDriverWasNotFound) {
+    const ProcessResult info = Run({"--info", recording, recording});
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_EQ(info.errors, AsConsoleOutput(UnregisteredFailure()));
     const ProcessResult missing = Run({"--info", dir.File("missing.zrl")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.errors, "");
+    const ProcessResult verify = Run({"--verify", recording, "Dat.ZRL"});
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_EQ(verify.errors.rfind(AsConsoleOutput(UnregisteredFailure()), 0), 0U) << verify.errors;
 }
 
 // An export file whose words would name the driver, were the file readable.
