@@ -1,43 +1,56 @@
-// The registry export file search on any bytes: it never faults, and it
-// finds the same key with the same values however the bytes are cut into
-// the pieces it is fed.
+// The registry export file lookup on any bytes: it never faults, holds no
+// more than a line, and answers alike for a file of ASCII text and for the
+// same text in UTF-16LE, as regedit writes it.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "driver_key.h"
 #include "fuzz_check.h"
 #include "reg_file.h"
 
 namespace {
 
 // The driver's key, the key of the seed corpus, a parent of both, the hive.
-constexpr std::string_view kKeys[] = {"SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E", "SOFTWARE\\A",
-                                      "SOFTWARE", ""};
+constexpr std::string_view kKeys[] = {ZRL2VOLT_QV918E_KEY, "SOFTWARE\\A", "SOFTWARE", ""};
 
-// Fed in pieces whose sizes follow the bytes themselves.
-bool SearchInPieces(std::string_view bytes, std::string_view key, RegistryValues* values) {
-    RegistrySearch search;
-    StartRegistrySearch(search, key);
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t size = 1 + static_cast<uint8_t>(bytes[at]) % 13;
-        if (!FeedRegistrySearch(search, bytes.substr(at, size))) {
-            break;
+RegistryString Lookup(std::string bytes, std::string_view key) {
+    bytes += '\0';  // fmemopen wants room, even for no bytes
+    FILE* file = fmemopen(&bytes[0], bytes.size() - 1, "rb");
+    FUZZ_CHECK(file != nullptr);
+    RegistryString found = LookUpRegistryString(file, key, "path");
+    fclose(file);
+    return found;
+}
+
+bool IsAscii(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
         }
-        at += size;
     }
-    return FinishRegistrySearch(search, values);
+    return true;
+}
+
+std::string Utf16Le(std::string_view ascii) {
+    std::string wide = "\xFF\xFE";
+    for (const char c : ascii) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
 }
 
 void CheckKey(std::string_view bytes, std::string_view key) {
-    RegistryValues whole;
-    RegistryValues pieces;
-    const bool found = FindRegistryKey(bytes, key, &whole);
-    FUZZ_CHECK(SearchInPieces(bytes, key, &pieces) == found);
-    FUZZ_CHECK(pieces.size() == whole.size());
-    for (const auto& [name, value] : whole) {
-        const RegistryValue* piece = FindRegistryValue(pieces, name);
-        FUZZ_CHECK(piece != nullptr && piece->type == value.type && piece->data == value.data);
+    const RegistryString found = Lookup(std::string(bytes), key);
+    FUZZ_CHECK(found.value.size() <= kMaxRegistryLineBytes);
+    if (!IsAscii(bytes)) {
+        return;
     }
+    const RegistryString wide = Lookup(Utf16Le(bytes), key);
+    FUZZ_CHECK(wide.answer == found.answer && wide.value == found.value &&
+               wide.error == found.error);
 }
 
 }  // namespace

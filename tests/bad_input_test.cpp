@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver_key.h"
 #include "file.h"
 #include "recording_writer.h"
 #include "system_error.h"
@@ -35,6 +36,7 @@ constexpr size_t kHeaderBytes = 512;
 constexpr uint64_t kLargeValues = 4200000;  // 513 blocks of 8192
 const char kSaved[] = "\n ZRL file save OK!";
 const char kDefaultOutput[] = "Dat.ZRL";
+constexpr unsigned kNobody = 65534;
 
 const char kFigures[] =
     "\n Cnannels          : 2\n Freq per Channell : 100.00\n Size in samples   : 0Ks"
@@ -285,6 +287,8 @@ TEST_F(BadInputTest, RecordingFailingDuringVerifyIsNoMatch) {
     }
 }
 
+// The driver-not-found line, and on standard error why: the place looked
+// at, or the library, with the reason ("": the system's own words).
 TEST_F(BadInputTest, UnusableDriverRegistrationsAreReported) {
     const std::string driver = BuildPath(QV918E_MODULE_PATH);
     // The driver's own path, but 300 characters long: too long to be read.
@@ -293,25 +297,62 @@ TEST_F(BadInputTest, UnusableDriverRegistrationsAreReported) {
     for (std::string padding = longPath.substr(name, 1) + "."; longPath.size() < 300;) {
         longPath.insert(name, padding);
     }
-    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"nothing registered", [] { UnregisterDriver(); }},
-        {"a missing library", [&] { RegisterDriver(dir.File("QV918E.so"), registry); }},
-        {"a file that is no library", [&] { RegisterDriver(recording, registry); }},
-        {"a library without StaticFactory", [&] { UseDriver(FIXTURE_NO_FACTORY); }},
-        {"a factory that makes no device", [&] { UseDriver(FIXTURE_NULL_DEVICE); }},
+    const std::string place = RegistryName(registry);
+    const std::string noFactory = BuildPath(FIXTURE_NO_FACTORY);
+    const std::string nullDevice = BuildPath(FIXTURE_NULL_DEVICE);
+    const struct {
+        const char* what;
+        std::function<void()> registration;
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {"a missing library", [&] { RegisterDriver(dir.File("QV918E.so"), registry); },
+         dir.File("QV918E.so"), ""},
+        {"a file that is no library", [&] { RegisterDriver(recording, registry); }, recording, ""},
+        {"a library without StaticFactory", [&] { UseDriver(FIXTURE_NO_FACTORY); }, noFactory,
+         "no StaticFactory"},
+        {"a factory that makes no device", [&] { UseDriver(FIXTURE_NULL_DEVICE); }, nullDevice,
+         "no IZRL device"},
         {"a path of 300 characters",
-         [&] { RegisterDriverValue("QV918E", 1, longPath + '\0', registry); }},
-        {"REG_EXPAND_SZ", [&] { RegisterDriverValue("QV918E", 2, driver + '\0', registry); }},
+         [&] { RegisterDriverValue("QV918E", 1, longPath + '\0', registry); }, place,
+         "\"path\" is longer than 255 characters"},
+        {"REG_EXPAND_SZ", [&] { RegisterDriverValue("QV918E", 2, driver + '\0', registry); }, place,
+         "\"path\" is not a string"},
         {"REG_DWORD",
-         [&] { RegisterDriverValue("QV918E", 4, std::string("\1\0\0\0", 4), registry); }},
-        {"the value on the key above",
-         [&] { RegisterDriverValue("", 1, driver + '\0', registry); }},
+         [&] { RegisterDriverValue("QV918E", 4, std::string("\1\0\0\0", 4), registry); }, place,
+         "\"path\" is not a string"},
+        {"the value on the key above", [&] { RegisterDriverValue("", 1, driver + '\0', registry); },
+         place, "no key HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY},
     };
-    for (const auto& [name, registration] : cases) {
-        SCOPED_TRACE(name);
-        registration();
-        ExpectFailure({recording}, kDriverNotFound);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.registration();
+        const std::string errors = ExpectFailure({recording}, kDriverNotFound).errors;
+        if (c.reason.empty()) {
+            const std::string line = "zrl2volt: " + c.name + ": ";
+            EXPECT_EQ(errors.rfind(line, 0), 0U) << errors;
+            EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+        } else {
+            EXPECT_EQ(errors, Reason(c.name, c.reason));
+        }
     }
+    UnregisterDriver();
+    EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
+              AsConsoleOutput(UnregisteredFailure()));
+}
+
+// --info says why once, however many recordings needed the driver, and
+// only when one did; --verify says it too.
+TEST_F(BadInputTest, InfoAndVerifySayWhyTheDriverWasNotFound) {
+    const ProcessResult info = Run({"--info", recording, recording});
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_EQ(info.errors, AsConsoleOutput(UnregisteredFailure()));
+    const ProcessResult missing = Run({"--info", dir.File("missing.zrl")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.errors, "");
+    const ProcessResult verify = Run({"--verify", recording, "Dat.ZRL"});
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_EQ(verify.errors.rfind(AsConsoleOutput(UnregisteredFailure()), 0), 0U) << verify.errors;
 }
 
 // An export file whose words would name the driver, were the file readable.
@@ -320,8 +361,8 @@ std::string DriverEntry(const std::string& header, const std::string& driver) {
     for (char c : driver) {
         quoted += c == '\\' ? "\\\\" : std::string(1, c);
     }
-    return header + "\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\r\n" +
-           "\"path\"=\"" + quoted + "\"\r\n";
+    return header + "\r\n\r\n[HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY "]\r\n" + "\"path\"=\"" +
+           quoted + "\"\r\n";
 }
 
 std::string Utf16(const std::string& text, bool bigEndian) {
@@ -332,34 +373,127 @@ std::string Utf16(const std::string& text, bool bigEndian) {
     return wide;
 }
 
-TEST_F(BadInputTest, UnreadableRegistryFilesAreAnEmptyRegistry) {
+TEST_F(BadInputTest, UnreadableRegistryFilesSayWhy) {
     const std::string driver = BuildPath(QV918E_MODULE_PATH);
     const std::string unicode = "Windows Registry Editor Version 5.00";
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"no header", DriverEntry("", driver)},
-        {"a wrong header", DriverEntry("REGEDIT5", driver)},
-        {"random bytes", std::string("\x00\x9f\xff\r\n[\x01", 7)},
-        {"UTF-16 big-endian", Utf16(DriverEntry(unicode, driver), true)},
-        {"UTF-16 with no byte-order mark", Utf16(DriverEntry(unicode, driver), false).substr(2)},
-        {"the section cut short", DriverEntry("REGEDIT4", driver).substr(0, 60)},
+    const std::string noExport = "cannot be read: not a registry export file";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {DriverEntry("", driver), noExport},
+        {DriverEntry("REGEDIT5", driver), noExport},
+        {std::string("\x00\x9f\xff\r\n[\x01", 7), noExport},
+        {Utf16(DriverEntry(unicode, driver), true), noExport},
+        {Utf16(DriverEntry(unicode, driver), false).substr(2), noExport},
+        {DriverEntry("REGEDIT4", driver).substr(0, 60),
+         "no key HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY},
     };
-    for (const auto& [name, bytes] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& [bytes, reason] : cases) {
+        SCOPED_TRACE(bytes.substr(0, 20));
         if (!UseRegistryFile(bytes, registry)) {
             GTEST_SKIP() << "the registry is no file here";
         }
-        ExpectFailure({recording}, kDriverNotFound);
+        EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
+                  Reason(RegistryName(registry), reason));
     }
     // A device that never ends is no registry either, and read no further
-    // than its first bytes.
+    // than a line.
     if (FileExists("/dev/zero")) {
         SCOPED_TRACE("/dev/zero");
         SetEnvironment("ZRL2VOLT_REGISTRY", "/dev/zero");
-        ExpectFailure({recording}, kDriverNotFound);
+        EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
+                  Reason("/dev/zero", "cannot be read: a line is longer than 1 MiB"));
     }
     // The same entry in UTF-16 as regedit writes it is read.
     UseRegistryFile(Utf16(DriverEntry(unicode, driver), false), registry);
     EXPECT_EQ(Run({recording, "out.zrl"}).exitCode, 0);
+}
+
+// What another user may plant beside a copy of the tool in a folder that
+// everyone may write, as the system's temporary folder: a registry file, or
+// a library that a trusted registry file names. Neither is run: the library
+// would leave a mark as it is loaded.
+class PlantedDriverTest : public BadInputTest {
+protected:
+    void SetUp() override {
+        BadInputTest::SetUp();
+        if (!HasPosixModes()) {
+            GTEST_SKIP() << "no registry file beside the executable here";
+        }
+        // Modes of their own, whatever the umask: the tree is trusted as it stands.
+        ASSERT_TRUE(SetPermissions(planted.path(), 0755));
+        MakeDirectory(sticky);
+        ASSERT_TRUE(SetPermissions(sticky, 01777));
+        for (const char* folder : {"x", "etc", "etc/zrl2volt", "lib"}) {
+            MakeDirectory(Path(folder));
+            ASSERT_TRUE(SetPermissions(Path(folder), 0755));
+        }
+        CopyFileTo(BuildPath(ZRL2VOLT_TOOL), Path("x/zrl2volt"));
+        SetEnvironment("ZRL2VOLT_REGISTRY", nullptr);
+        SetEnvironment("ZRL2VOLT_TEST_MARK", mark.c_str());
+    }
+    void TearDown() override {
+        SetEnvironment("ZRL2VOLT_TEST_MARK", nullptr);
+        BadInputTest::TearDown();
+    }
+
+    std::string Path(const std::string& name) const { return sticky + "/" + name; }
+
+    // Names `library` in the registry file beside the copied tool.
+    void Plant(const char* library, const std::string& named) const {
+        CopyFileTo(BuildPath(library), Path("lib/QV918E.so"));
+        WriteFileBytes(Path("etc/zrl2volt/registry.reg"), DriverEntry("REGEDIT4", named));
+        EXPECT_TRUE(SetPermissions(Path("lib/QV918E.so"), 0755));
+        EXPECT_TRUE(SetPermissions(Path("etc/zrl2volt/registry.reg"), 0644));
+    }
+
+    ProcessResult RunCopy() const {
+        return RunProcess({Path("x/zrl2volt"), recording, "out.zrl"}, dir.path());
+    }
+
+    void ExpectNotRun(const std::string& errors) const {
+        const ProcessResult result = RunCopy();
+        EXPECT_EQ(result.output, AsConsoleOutput(std::string(kDriverNotFound) + kFailed));
+        EXPECT_NE(result.errors.find(errors), std::string::npos) << result.errors;
+        EXPECT_FALSE(FileExists(mark));
+    }
+
+    TempDir planted;
+    std::string sticky = planted.File("sticky");
+    std::string mark = planted.File("mark");
+    std::string beside = Path("x/../etc/zrl2volt/registry.reg");
+};
+
+TEST_F(PlantedDriverTest, TheMarkShowsALoadedLibrary) {
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    SetEnvironment("ZRL2VOLT_REGISTRY", Path("etc/zrl2volt/registry.reg").c_str());
+    EXPECT_EQ(RunCopy().errors, Reason(Path("lib/QV918E.so"), "no StaticFactory"));
+    EXPECT_TRUE(FileExists(mark));
+}
+
+TEST_F(PlantedDriverTest, ARegistryFileOfAnotherUserIsPassedOver) {
+    if (PermissionsApply()) {
+        GTEST_SKIP() << "needs root, to give files to another user";
+    }
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    for (const char* name :
+         {"etc", "etc/zrl2volt", "etc/zrl2volt/registry.reg", "lib", "lib/QV918E.so"}) {
+        ASSERT_TRUE(SetOwner(Path(name), kNobody));
+    }
+    ExpectNotRun(Reason(beside, "not trusted: " + Path("etc") + " is owned by nobody"));
+}
+
+TEST_F(PlantedDriverTest, ALibraryInAFolderOthersCanWriteIsNotLoaded) {
+    Plant(MARKING_LIBRARY, "../../lib/QV918E.so");
+    ASSERT_TRUE(SetPermissions(Path("lib"), 0777));
+    ExpectNotRun(Reason(Path("etc/zrl2volt/../../lib/QV918E.so"),
+                        "not trusted: " + Path("lib") + " is writable by others"));
+}
+
+// The same tree with nothing planted converts, and says nothing on standard error.
+TEST_F(PlantedDriverTest, ATrustedTreeConverts) {
+    Plant(QV918E_MODULE_PATH, "../../lib/QV918E.so");
+    const ProcessResult result = RunCopy();
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    EXPECT_EQ(result.errors, "");
 }
 
 TEST_F(BadInputTest, OutputsThatCannotBeWrittenFailTheCopy) {

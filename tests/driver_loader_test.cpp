@@ -77,6 +77,7 @@ TEST_F(DriverLoaderTest, RegistryFailuresLoadNothing) {
         DriverLoader loader;
         EXPECT_EQ(loader.CreateDevice("QV918E", "IZRL", 0), nullptr) << c.what;
         EXPECT_EQ(loader.module, nullptr) << c.what;
+        EXPECT_EQ(loader.failures.size(), 1U) << c.what;
         EXPECT_FALSE(IsLibraryLoaded(library)) << c.what;
         EXPECT_FALSE(IsLibraryLoaded(unterminated)) << c.what;
         loader.Release();
@@ -122,6 +123,9 @@ TEST_F(DriverLoaderTest, MissingExportKeepsTheLibraryLoaded) {
     EXPECT_NE(loader.module, nullptr);
     EXPECT_EQ(loader.symbol, nullptr);
     EXPECT_TRUE(IsLibraryLoaded(library));
+    ASSERT_EQ(loader.failures.size(), 1U);
+    EXPECT_EQ(loader.failures[0].name, library);
+    EXPECT_EQ(loader.failures[0].reason, "no StaticFactory");
     loader.Release();
 }
 
@@ -131,6 +135,26 @@ TEST_F(DriverLoaderTest, NullDeviceKeepsTheLibraryAndItsSymbol) {
     EXPECT_EQ(loader.CreateDevice("QV918E", "IZRL", 0), nullptr);
     EXPECT_NE(loader.module, nullptr);
     EXPECT_NE(loader.symbol, nullptr);
+    ASSERT_EQ(loader.failures.size(), 1U);
+    EXPECT_EQ(loader.failures[0].reason, "no IZRL device");
+    loader.Release();
+}
+
+// The loader keeps why it failed, the library's own words for a load that
+// failed, and forgets it with the next lookup.
+TEST_F(DriverLoaderTest, KeepsWhyTheLastLookupFailed) {
+    const std::string missing = dir.File("missing.lib");
+    RegisterDriver(missing, dir);
+    DriverLoader loader;
+    EXPECT_EQ(loader.CreateDevice("QV918E", "IZRL", 0), nullptr);
+    ASSERT_EQ(loader.failures.size(), 1U);
+    EXPECT_EQ(loader.failures[0].name, missing);
+    EXPECT_FALSE(loader.failures[0].reason.empty());
+    RegisterDriver(driver, dir);
+    EXPECT_NE(loader.CreateDevice("QV918E", "IZRL", 0), nullptr);
+    EXPECT_TRUE(loader.failures.empty());
+    EXPECT_EQ(loader.Load(missing.c_str(), "StaticFactory"), nullptr);
+    EXPECT_EQ(loader.failures.size(), 1U);
     loader.Release();
 }
 

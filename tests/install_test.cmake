@@ -1,9 +1,12 @@
 # What a packager does with the build: installs it under a prefix of its own
-# choosing, not the configured one, and runs the installed tool from an
-# unrelated folder with no registry variable set; it must find the driver
-# through the registry file the install wrote. Then a staged install, whose
-# manifest must list every file as it will lie on the system, DESTDIR left
-# out, the registry file and the docs among them.
+# choosing, not the configured one, moves the whole tree elsewhere, and runs
+# the installed tool from an unrelated folder with no registry variable set;
+# it must find the driver through the registry file the install wrote, which
+# names the driver from its own folder. Then a staged install, whose manifest
+# must list every file as it will lie on the system, DESTDIR left out, the
+# registry file and the docs among them; and the registry file of a
+# configuration folder outside the prefix (/etc for /usr), which names the
+# driver by its absolute path.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,19 +17,31 @@ unset(ENV{DESTDIR})
 
 function(run what)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK_DIR}/elsewhere
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${output}")
+    message(FATAL_ERROR "${what} failed (${status}):\n${output}\n${errors}")
   endif()
   set(output "${output}" PARENT_SCOPE)
+  set(errors "${errors}" PARENT_SCOPE)
 endfunction()
 
-set(prefix ${WORK_DIR}/prefix)
-run("the install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-run("the installed zrlgen" ${prefix}/bin/zrlgen --duration 2 rec.zrl)
-run("the installed zrl2volt" ${prefix}/bin/zrl2volt rec.zrl)
-if(NOT output MATCHES "\n ZRL file save OK!$")
-  message(FATAL_ERROR "the installed zrl2volt did not convert:\n${output}")
+function(expect_entry file driver)
+  file(READ ${file} entry)
+  if(NOT entry MATCHES "\"path\"=\"${driver}\"")
+    message(FATAL_ERROR "${file} does not name ${driver}:\n${entry}")
+  endif()
+endfunction()
+
+set(relative_driver "../../lib/zrl2volt/QV918E.so")
+set(installed ${WORK_DIR}/installed)
+set(moved ${WORK_DIR}/moved)
+run("the install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${installed})
+expect_entry(${installed}/etc/zrl2volt/registry.reg ${relative_driver})
+file(RENAME ${installed} ${moved})
+run("the moved zrlgen" ${moved}/bin/zrlgen --duration 2 rec.zrl)
+run("the moved zrl2volt" ${moved}/bin/zrl2volt rec.zrl)
+if(NOT output MATCHES "\n ZRL file save OK!$" OR NOT errors STREQUAL "")
+  message(FATAL_ERROR "the moved zrl2volt did not convert:\n${output}\n${errors}")
 endif()
 
 set(stage ${WORK_DIR}/stage)
@@ -42,10 +57,7 @@ foreach(file IN LISTS listed)
     message(FATAL_ERROR "the manifest lists ${file}, not a file staged under /opt/zrl2volt")
   endif()
 endforeach()
-file(READ ${stage}${registry} entry)
-if(NOT entry MATCHES "\"path\"=\"/opt/zrl2volt/lib/zrl2volt/QV918E.so\"")
-  message(FATAL_ERROR "the staged registry file names another driver:\n${entry}")
-endif()
+expect_entry(${stage}${registry} ${relative_driver})
 
 # The docs, the numpy reader among them, as they are in the source.
 load_cache(${BUILD_DIR} READ_WITH_PREFIX "" zrl2volt_SOURCE_DIR)
@@ -60,3 +72,11 @@ foreach(doc zrlvolt-format.md zrl-format.md registry-on-posix.md examples/read_z
     message(FATAL_ERROR "the install does not put docs/${doc} as it is:\n${listed}")
   endif()
 endforeach()
+
+# The install step alone, as a build configured for /usr runs it.
+set(ENV{DESTDIR} ${WORK_DIR}/usr_stage)
+run("the registry file for /usr" ${CMAKE_COMMAND}
+  -DCMAKE_INSTALL_PREFIX=/usr -DZRL2VOLT_CONFIGURED_PREFIX=/usr -DZRL2VOLT_SYSCONFDIR=etc
+  -DZRL2VOLT_FULL_SYSCONFDIR=/etc -DZRL2VOLT_LIBDIR=lib -DZRL2VOLT_DRIVER_NAME=QV918E.so
+  -P ${zrl2volt_SOURCE_DIR}/drivers/qv918e/install_registry.cmake)
+expect_entry(${WORK_DIR}/usr_stage/etc/zrl2volt/registry.reg "/usr/lib/zrl2volt/QV918E.so")

@@ -1,42 +1,64 @@
-#include "registry.h"
+// The registry export file that stands in for the registry: the lookup
+// through ZRL2VOLT_REGISTRY, the places of the default route, and the walk
+// that trusts what that route reads and loads.
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "driver_key.h"
+#include "registry.h"
 #include "registry_file_place.h"
 #include "test_support.h"
+#include "trusted_path.h"
 
 namespace {
 
-const char kKeyName[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E";
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kStaff = 50;
+constexpr uid_t kDaemon = 1;  // with a group of its own name
 
-// The text of the value "path" under kKeyName; "<no key>" when the key does
-// not open, "<no value>" when the query fails.
-std::string ReadPath() {
-    RegistryKey key = nullptr;
-    if (!OpenMachineKey(kKeyName, &key)) {
-        return "<no key>";
+const std::string kKeySection = "[HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY "]\r\n";
+
+std::string RegistryText(const std::string& values) {
+    return "Windows Registry Editor Version 5.00\r\n\r\n" + kKeySection + values;
+}
+
+std::string PathEntry(const std::string& path) {
+    return RegistryText("\"path\"=\"" + path + "\"\r\n");
+}
+
+struct PathRead {
+    bool found = false;
+    std::string path;
+    LookupFailures failures;
+};
+
+PathRead ReadDriverPath() {
+    PathRead read;
+    read.found = ReadMachinePath(ZRL2VOLT_QV918E_KEY, "path", &read.path, &read.failures);
+    return read;
+}
+
+// The one failure line of a read, as "NAME: REASON".
+std::string OnlyFailure(const PathRead& read) {
+    if (read.failures.size() != 1) {
+        return "<" + std::to_string(read.failures.size()) + " failures>";
     }
-    char data[64] = {};
-    uint32_t size = sizeof data - 1;
-    const int32_t status =
-        QueryRegistryValue(key, "path", nullptr, reinterpret_cast<uint8_t*>(data), &size);
-    CloseRegistryKey(key);
-    return status == kRegistryOk ? data : "<no value>";
+    return read.failures[0].name + ": " + read.failures[0].reason;
 }
 
 class RegistryFileTest : public testing::Test {
 protected:
     void TearDown() override { UnregisterDriver(); }
 
-    // Makes the registry `values` (lines of the export format) under kKeyName.
-    void UseRegistry(const std::string& values) {
-        WriteFileBytes(path_,
-                       "Windows Registry Editor Version 5.00\r\n\r\n"
-                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\r\n" +
-                           values);
+    void UseRegistry(const std::string& bytes) {
+        WriteFileBytes(path_, bytes);
         SetEnvironment("ZRL2VOLT_REGISTRY", path_.c_str());
     }
 
@@ -44,19 +66,49 @@ protected:
     std::string path_ = dir_.File("registry.reg");
 };
 
-TEST_F(RegistryFileTest, AMissingOrUnreadableFileIsAnEmptyRegistry) {
-    for (const std::string& path : {dir_.File("missing.reg"), dir_.path()}) {
-        SetEnvironment("ZRL2VOLT_REGISTRY", path.c_str());
-        RegistryKey key = nullptr;
-        EXPECT_FALSE(OpenMachineKey("SOFTWARE", &key)) << path;
+TEST_F(RegistryFileTest, SaysWhyTheVariablesFileGivesNoPath) {
+    const std::string tooLong(256, 'p');
+    const struct {
+        const char* what;
+        std::string file;  // "" for none
+        std::string reason;
+    } cases[] = {
+        {"no file", "", "no such file"},
+        {"no header", kKeySection, "cannot be read: not a registry export file"},
+        {"no key", RegistryText("").substr(0, 40),
+         "no key HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY},
+        {"no value", RegistryText("\"other\"=\"x\"\r\n"), "no value \"path\""},
+        {"a dword", RegistryText("\"path\"=dword:00000001\r\n"), "\"path\" is not a string"},
+        {"256 characters", PathEntry(tooLong), "\"path\" is longer than 255 characters"},
+    };
+    for (const auto& c : cases) {
+        std::remove(path_.c_str());
+        if (!c.file.empty()) {
+            UseRegistry(c.file);
+        }
+        SetEnvironment("ZRL2VOLT_REGISTRY", path_.c_str());
+        const PathRead read = ReadDriverPath();
+        EXPECT_FALSE(read.found) << c.what;
+        EXPECT_EQ(OnlyFailure(read), path_ + ": " + c.reason) << c.what;
     }
+    const std::string longest = "/" + tooLong.substr(2);
+    UseRegistry(PathEntry(longest));
+    EXPECT_EQ(ReadDriverPath().path, longest);
 }
 
-// A device that never ends is read no further than its first bytes.
-TEST_F(RegistryFileTest, AnEndlessDeviceIsNoRegistry) {
-    SetEnvironment("ZRL2VOLT_REGISTRY", "/dev/zero");
-    RegistryKey key = nullptr;
-    EXPECT_FALSE(OpenMachineKey("", &key));
+// A folder, and a device that never ends, are read no further than a line.
+TEST_F(RegistryFileTest, WhatIsNoFileFailsAtOnce) {
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir_.path(), "cannot be read: Is a directory"},
+        {"/dev/zero", "cannot be read: a line is longer than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SetEnvironment("ZRL2VOLT_REGISTRY", c.path.c_str());
+        EXPECT_EQ(OnlyFailure(ReadDriverPath()), c.path + ": " + c.reason);
+    }
 }
 
 // An export of the whole machine, as regedit writes it: UTF-16LE, many
@@ -64,7 +116,7 @@ TEST_F(RegistryFileTest, AnEndlessDeviceIsNoRegistry) {
 // among keys of names close to its own.
 TEST_F(RegistryFileTest, FindsTheKeyAfterMegabytesOfOthers) {
     std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
-    const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E";
+    const std::string key = kKeySection.substr(0, kKeySection.size() - 3);
     text += key + "]\r\n\"path\"=\"/old/QV918E.so\"\r\n";
     text += "[-" + key.substr(1) + "]\r\n";
     for (int i = 0; text.size() < (size_t{12} << 20); ++i) {
@@ -80,132 +132,271 @@ TEST_F(RegistryFileTest, FindsTheKeyAfterMegabytesOfOthers) {
         bytes += c;
         bytes += '\0';
     }
-    WriteFileBytes(path_, bytes);
-    SetEnvironment("ZRL2VOLT_REGISTRY", path_.c_str());
-    EXPECT_EQ(ReadPath(), "/lib/QV918E.so");
+    UseRegistry(bytes);
+    EXPECT_EQ(ReadDriverPath().path, "/lib/QV918E.so");
 }
 
-TEST_F(RegistryFileTest, OpensOnlyKeysThatExist) {
-    UseRegistry("");
-    for (const char* name : {kKeyName, "software\\tarvenic", "SOFTWARE", ""}) {
-        RegistryKey key = nullptr;
-        EXPECT_TRUE(OpenMachineKey(name, &key)) << name;
-        CloseRegistryKey(key);
-    }
-    RegistryKey key = nullptr;
-    EXPECT_FALSE(OpenMachineKey("SOFTWARE\\Tarvenic\\Drivers\\2.0", &key));
+TEST_F(RegistryFileTest, ReadsTheFileAnewOnEachLookup) {
+    UseRegistry(PathEntry("/old"));
+    EXPECT_EQ(ReadDriverPath().path, "/old");
+    UseRegistry(PathEntry("/new"));
+    EXPECT_EQ(ReadDriverPath().path, "/new");
 }
 
-TEST_F(RegistryFileTest, ReadsTheFileAnewOnEachOpen) {
-    UseRegistry("\"path\"=\"old\"\r\n");
-    EXPECT_EQ(ReadPath(), "old");
-    UseRegistry("\"path\"=\"new\"\r\n");
-    EXPECT_EQ(ReadPath(), "new");
-}
-
-struct QueryCase {
-    const char* name;
-    uint32_t bufferSize;  // 0: no buffer
-    int32_t status;
-    uint32_t size;  // afterwards
-    uint32_t type;
-    std::string data;
-};
-
-TEST_F(RegistryFileTest, QueriesAsTheAnsiApiDoes) {
-    UseRegistry("\"path\"=\"abc\"\r\n@=dword:00000007\r\n");
-    const QueryCase cases[] = {
-        {"path", 4, kRegistryOk, 4, kRegSz, std::string("abc\0", 4)},
-        {"PATH", 16, kRegistryOk, 4, kRegSz, std::string("abc\0", 4)},
-        {"path", 0, kRegistryOk, 4, kRegSz, ""},
-        {"path", 3, kRegistryMoreData, 4, kRegSz, ""},
-        {nullptr, 4, kRegistryOk, 4, kRegDword, std::string("\7\0\0\0", 4)},
-        {"", 4, kRegistryOk, 4, kRegDword, std::string("\7\0\0\0", 4)},
-        {"other", 4, kRegistryNotFound, 4, kRegNone, ""},
+// A path not beginning with "/" is taken from the folder of the file that
+// holds it, with its links followed: so a tree moves as a whole.
+TEST_F(RegistryFileTest, RelativePathsAreTakenFromTheFilesFolder) {
+    MakeDirectory(dir_.File("etc"));
+    const std::string registry = dir_.File("etc/registry.reg");
+    const std::string link = dir_.File("link.reg");
+    ASSERT_TRUE(MakeSymbolicLink(registry, link));
+    const struct {
+        std::string value;
+        std::string path;
+    } cases[] = {
+        {"QV918E.so", dir_.File("etc/QV918E.so")},
+        {"../lib/QV918E.so", dir_.File("etc/../lib/QV918E.so")},
+        {"/abs/QV918E.so", "/abs/QV918E.so"},
     };
-    RegistryKey key = nullptr;
-    ASSERT_TRUE(OpenMachineKey(kKeyName, &key));
-    for (const QueryCase& c : cases) {
-        const char* label = c.name != nullptr ? c.name : "(null)";
-        std::string buffer(16, '\xAA');
-        uint32_t size = c.bufferSize;
-        uint32_t type = kRegNone;
-        uint8_t* data = c.bufferSize > 0 ? reinterpret_cast<uint8_t*>(&buffer[0]) : nullptr;
-        EXPECT_EQ(QueryRegistryValue(key, c.name, &type, data, &size), c.status) << label;
-        EXPECT_EQ(size, c.size) << label;
-        EXPECT_EQ(type, c.type) << label;
-        if (!c.data.empty()) {
-            EXPECT_EQ(buffer.substr(0, c.data.size()), c.data) << label;
-        }
-    }
-    CloseRegistryKey(key);
-}
-
-// The loader reads "path" into 256 bytes: 255 characters and the terminator.
-TEST_F(RegistryFileTest, APathOf255CharactersFitsTheLoadersBuffer) {
-    for (const size_t length : {255, 256}) {
-        const std::string value = "/" + std::string(length - 1, 'p');
-        UseRegistry("\"path\"=\"" + value + "\"\r\n");
-        RegistryKey key = nullptr;
-        ASSERT_TRUE(OpenMachineKey(kKeyName, &key));
-        char buffer[256];
-        uint32_t size = sizeof buffer;
-        uint32_t type = kRegNone;
-        const int32_t status =
-            QueryRegistryValue(key, "path", &type, reinterpret_cast<uint8_t*>(buffer), &size);
-        CloseRegistryKey(key);
-        EXPECT_EQ(size, length + 1);
-        if (length == 255) {
-            EXPECT_EQ(status, kRegistryOk);
-            EXPECT_EQ(std::string(buffer, size), value + '\0');
-        } else {
-            EXPECT_EQ(status, kRegistryMoreData);
-        }
+    for (const auto& c : cases) {
+        WriteFileBytes(registry, PathEntry(c.value));
+        SetEnvironment("ZRL2VOLT_REGISTRY", link.c_str());
+        const PathRead read = ReadDriverPath();
+        EXPECT_TRUE(read.found) << c.value;
+        EXPECT_EQ(read.path, c.path) << c.value;
     }
 }
 
 // The variable, when set, names the file alone, so that nothing of the
 // machine's comes in; else the installed file beside the executable, then
-// the configured one.
-TEST(RegistryFilePlace, TakesTheFirstPlaceThatApplies) {
-    TempDir root;
-    MakeDirectory(root.File("bin"));
-    MakeDirectory(root.File("etc"));
-    MakeDirectory(root.File("etc/zrl2volt"));
-    const std::string bin = root.File("bin");
-    const std::string beside = bin + "/../etc/zrl2volt/registry.reg";
+// the configured one, each to be trusted.
+TEST(RegistryFilePlace, TriesThePlacesThatApply) {
+    using Files = std::vector<std::pair<std::string, bool>>;
     const struct {
         const char* what;
         const char* variable;
         std::string folder;
         std::string fromBin;
-        bool installed;  // whether the file beside the executable exists
-        std::string chosen;
+        Files files;
     } cases[] = {
-        {"the variable", "/elsewhere/registry.reg", bin, "../etc/zrl2volt/registry.reg", true,
-         "/elsewhere/registry.reg"},
-        {"the variable empty", "", bin, "../etc/zrl2volt/registry.reg", true, beside},
-        {"no variable", nullptr, bin, "../etc/zrl2volt/registry.reg", true, beside},
-        {"the folder ending in a slash", nullptr, bin + "/", "../etc/zrl2volt/registry.reg", true,
-         beside},
-        {"none beside the executable", nullptr, bin, "../etc/zrl2volt/registry.reg", false,
-         "/configured.reg"},
-        {"the executable's folder unknown", nullptr, "", "../etc/zrl2volt/registry.reg", true,
-         "/configured.reg"},
-        {"no installed place of its own", nullptr, bin, "", true, "/configured.reg"},
+        {"the variable",
+         "/elsewhere/registry.reg",
+         "/x/bin",
+         "../etc/r.reg",
+         {{"/elsewhere/registry.reg", false}}},
+        {"the variable empty",
+         "",
+         "/x/bin",
+         "../etc/r.reg",
+         {{"/x/bin/../etc/r.reg", true}, {"/configured.reg", true}}},
+        {"no variable",
+         nullptr,
+         "/x/bin/",
+         "../etc/r.reg",
+         {{"/x/bin/../etc/r.reg", true}, {"/configured.reg", true}}},
+        {"the executable's folder unknown",
+         nullptr,
+         "",
+         "../etc/r.reg",
+         {{"/configured.reg", true}}},
+        {"no installed place of its own", nullptr, "/x/bin", "", {{"/configured.reg", true}}},
     };
     for (const auto& c : cases) {
-        if (c.installed) {
-            WriteFileBytes(beside, "REGEDIT4\r\n");
-        } else {
-            std::remove(beside.c_str());
-        }
         RegistryFilePlaces places;
         places.variable = c.variable;
         places.executableFolder = c.folder;
         places.besideExecutable = c.fromBin;
         places.configured = "/configured.reg";
-        EXPECT_EQ(ChooseRegistryFile(places), c.chosen) << c.what;
+        Files files;
+        for (const RegistryFile& file : RegistryFilesToTry(places)) {
+            files.emplace_back(file.path, file.walked);
+        }
+        EXPECT_EQ(files, c.files) << c.what;
+    }
+}
+
+// A tree in a sticky folder of the test's own, as the system's temporary
+// folder is one; cases that need another owner run only as root.
+class TrustTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SetPermissions(root.path(), 0755));  // whatever the umask
+        MakeDirectory(sticky);
+        ASSERT_TRUE(SetPermissions(sticky, 01777));
+    }
+
+    std::string Path(const std::string& name) const { return sticky + "/" + name; }
+    std::string Folder(const std::string& name, unsigned mode = 0755) const {
+        MakeDirectory(Path(name));
+        EXPECT_TRUE(SetPermissions(Path(name), mode));
+        return Path(name);
+    }
+    std::string File(const std::string& name, unsigned mode = 0644,
+                     const std::string& bytes = "") const {
+        WriteFileBytes(Path(name), bytes);
+        EXPECT_TRUE(SetPermissions(Path(name), mode));
+        return Path(name);
+    }
+    static void Own(const std::string& path, uid_t user, gid_t group) {
+        ASSERT_EQ(lchown(path.c_str(), user, group), 0) << path;
+    }
+
+    static bool IsRoot() { return geteuid() == 0; }
+
+    TempDir root;
+    std::string sticky = root.File("sticky");
+};
+
+TEST_F(TrustTest, WalksEveryFolderAndLinkFromTheRoot) {
+    const TrustedOwners owners = ProcessOwners();
+    const struct {
+        const char* what;
+        bool asRoot;
+        std::function<std::string()> make;  // the path to walk
+        PathWalk::Result result;
+        std::string resolved;  // kTrusted: relative to the sticky folder
+        std::string reason;    // relative to it as well
+    } cases[] = {
+        {"a file in the sticky folder", false, [&] { return File("f"); }, PathWalk::kTrusted, "f",
+         ""},
+        {"a folder writable by others", false, [&] { return Folder("d", 0777) + "/" + "f"; },
+         PathWalk::kUntrusted, "", "d is writable by others"},
+        {"a file writable by others", false, [&] { return File("f", 0666); }, PathWalk::kUntrusted,
+         "", "f is writable by others"},
+        {"a link to a trusted file", false,
+         [&] {
+             File("f");
+             MakeSymbolicLink("f", Path("l"));
+             return Path("l");
+         },
+         PathWalk::kTrusted, "f", ""},
+        {"a link into a folder others can write", false,
+         [&] {
+             Folder("d", 0777);
+             File("d/f");
+             MakeSymbolicLink(Path("d/f"), Path("l"));
+             return Path("l");
+         },
+         PathWalk::kUntrusted, "", "d is writable by others"},
+        {"a folder left by ..", false,
+         [&] {
+             Folder("d");
+             File("f");
+             return Path("d/../f");
+         },
+         PathWalk::kTrusted, "f", ""},
+        {"a file that is missing", false, [&] { return Path("none"); }, PathWalk::kMissing, "", ""},
+        {"a folder of another user", true,
+         [&] {
+             Own(Folder("d"), kNobody, kNobody);
+             return File("d/f");
+         },
+         PathWalk::kUntrusted, "", "d is owned by nobody"},
+        {"a link of another user", true,
+         [&] {
+             File("f");
+             MakeSymbolicLink("f", Path("l"));
+             Own(Path("l"), kNobody, kNobody);
+             return Path("l");
+         },
+         PathWalk::kUntrusted, "", "l is owned by nobody"},
+        {"a folder writable by group staff", true,
+         [&] {
+             Own(Folder("d", 0775), 0, kStaff);
+             return File("d/f");
+         },
+         PathWalk::kUntrusted, "", "d is writable by group staff"},
+        {"a folder writable by group root", true,
+         [&] {
+             Own(Folder("d", 0775), 0, 0);
+             return File("d/f");
+         },
+         PathWalk::kTrusted, "d/f", ""},
+    };
+    for (const auto& c : cases) {
+        if (c.asRoot && !IsRoot()) {
+            continue;
+        }
+        const PathWalk walk = WalkTrustedPath(c.make(), owners);
+        EXPECT_EQ(walk.result, c.result) << c.what << ": " << walk.reason;
+        if (c.result == PathWalk::kTrusted) {
+            EXPECT_EQ(walk.resolved, Path(c.resolved)) << c.what;
+        }
+        if (c.result == PathWalk::kUntrusted) {
+            EXPECT_EQ(walk.reason, Path(c.reason)) << c.what;
+        }
+        std::filesystem::remove_all(sticky);
+        SetUp();
+    }
+}
+
+// An install owned by a packager's user trusts that user as far as it goes;
+// a group of the owner's own name is the owner's.
+TEST_F(TrustTest, TrustsTheExecutablesOwnerAndTheirOwnGroup) {
+    if (!IsRoot()) {
+        GTEST_SKIP() << "needs files of another owner";
+    }
+    Own(Folder("d", 0775), kDaemon, kDaemon);
+    const std::string file = File("d/f");
+    Own(file, kDaemon, kDaemon);
+    TrustedOwners owners;
+    owners.effective = 0;
+    owners.executable = kDaemon;
+    EXPECT_EQ(WalkTrustedPath(file, owners).result, PathWalk::kTrusted);
+    owners.executable = kNobody;
+    EXPECT_EQ(WalkTrustedPath(file, owners).reason, Path("d") + " is owned by daemon");
+}
+
+// The files of the default route in turn: one missing or not trusted is
+// passed over as if absent, and the library a trusted one names must be
+// trusted too; the user's own file is not walked.
+TEST_F(TrustTest, ReadsThePathFromTheFirstTrustedFile) {
+    Folder("bad", 0777);
+    Folder("good");
+    File("bad/lib.so");
+    File("good/lib.so");
+    File("bad/registry.reg", 0644, PathEntry("lib.so"));
+    File("good/registry.reg", 0644, PathEntry("lib.so"));
+    File("good/names-bad.reg", 0644, PathEntry("../bad/lib.so"));
+    MakeDirectory(Path("good/folder.reg"));
+    const std::string notTrusted = "not trusted: " + Path("bad") + " is writable by others";
+    const struct {
+        const char* what;
+        std::vector<RegistryFile> files;
+        std::string path;  // "" for none
+        LookupFailures failures;
+    } cases[] = {
+        {"a trusted file", {{Path("good/registry.reg"), true}}, Path("good/lib.so"), {}},
+        {"an untrusted file, then a trusted one",
+         {{Path("bad/registry.reg"), true}, {Path("good/registry.reg"), true}},
+         Path("good/lib.so"),
+         {{Path("bad/registry.reg"), notTrusted}}},
+        {"a missing file, then a trusted one",
+         {{Path("none.reg"), true}, {Path("good/registry.reg"), true}},
+         Path("good/lib.so"),
+         {{Path("none.reg"), "no such file"}}},
+        {"a trusted file naming an untrusted library",
+         {{Path("good/names-bad.reg"), true}},
+         "",
+         {{Path("good/../bad/lib.so"), notTrusted}}},
+        {"a folder in its place",
+         {{Path("good/folder.reg"), true}, {Path("good/registry.reg"), true}},
+         "",
+         {{Path("good/folder.reg"), "cannot be read: not a regular file"}}},
+        {"the user's own file", {{Path("bad/registry.reg"), false}}, Path("bad/lib.so"), {}},
+    };
+    for (const auto& c : cases) {
+        std::string path;
+        LookupFailures failures;
+        const bool found = ReadPathFromFiles(c.files, ProcessOwners(), ZRL2VOLT_QV918E_KEY, "path",
+                                             &path, &failures);
+        EXPECT_EQ(found, !c.path.empty()) << c.what;
+        EXPECT_EQ(path, c.path) << c.what;
+        ASSERT_EQ(failures.size(), c.failures.size()) << c.what;
+        for (size_t i = 0; i < failures.size(); ++i) {
+            EXPECT_EQ(failures[i].name, c.failures[i].name) << c.what;
+            EXPECT_EQ(failures[i].reason, c.failures[i].reason) << c.what;
+        }
     }
 }
 

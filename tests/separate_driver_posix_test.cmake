@@ -17,9 +17,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the driver library did not build with ${COMPILER}")
 endif()
 
-file(WRITE ${WORK_DIR}/registry.reg "Windows Registry Editor Version 5.00\r\n\r\n"
-  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\r\n"
-  "\"path\"=\"${library}\"\r\n")
+include(${SOURCE_DIR}/cmake/driver_registry.cmake)
+WriteRegistryFile(${WORK_DIR}/registry.reg ${library})
 file(WRITE ${WORK_DIR}/recording.txt "2 3\n4 500\n6 2048\n7 4\n8 2020 5 0 17 8 9 10 0\n9 132341765500000000\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env ZRL2VOLT_REGISTRY=${WORK_DIR}/registry.reg
     ${TOOL} recording.txt out.zrl

@@ -32,7 +32,8 @@ function(BuildStep what)
 endfunction()
 
 # Points the tool at `library`, as the maker's installer does.
-set(kDriverKey "HKLM\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E")
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/driver_registry.cmake)
+set(kDriverKey "HKLM\\${ZRL2VOLT_DRIVER_KEY}")
 function(RegisterDriver library)
   WindowsPath(${library} windows_library)
   Run(reg add ${kDriverKey} /v path /t REG_SZ /d ${windows_library} /f)

@@ -22,8 +22,8 @@ endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(WRITE ${WORK_DIR}/registry.reg
-  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E]\n\"path\"=\"${DRIVER}\"\n")
+include(${SOURCE_DIR}/cmake/driver_registry.cmake)
+WriteRegistryFile(${WORK_DIR}/registry.reg ${DRIVER})
 set(ENV{ZRL2VOLT_REGISTRY} ${WORK_DIR}/registry.reg)
 
 # Converts a recording of zrlgen's `options` and checks it with the reader:

@@ -3,6 +3,7 @@
 
 #include "console.h"
 #include "conversion.h"
+#include "driver_key.h"
 #include "file_report.h"
 #include "verify_output.h"
 
@@ -30,7 +31,8 @@ constexpr char kHelp[] =
     "\n"
     "\n The recording is read through the QV918E driver library named by the"
     "\n registry value \"path\" under"
-    "\n HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0\\QV918E. Where there is"
+    "\n HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY
+    ". Where there is"
     "\n no registry, a registry export file stands in: $ZRL2VOLT_REGISTRY, else"
     "\n etc/zrl2volt/registry.reg beside the folder of the installed tool, else"
     "\n zrl2volt/registry.reg in the system's configuration folder."

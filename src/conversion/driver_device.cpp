@@ -1,8 +1,13 @@
 #include "console.h"
 #include "conversion.h"
+#include "driver_key.h"
 
 IZRL* CreateQv918eDevice(DriverLoader& loader) {
-    return static_cast<IZRL*>(loader.CreateDevice("QV918E", "IZRL", 0));
+    return static_cast<IZRL*>(loader.CreateDevice(ZRL2VOLT_QV918E_DRIVER, "IZRL", 0));
 }
 
-void PrintDriverFailures(const DriverLoader& /*loader*/) {}
+void PrintDriverFailures(const DriverLoader& loader) {
+    for (const LookupFailure& failure : loader.failures) {
+        PrintFailure(failure.name, failure.reason);
+    }
+}

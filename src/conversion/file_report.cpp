@@ -136,5 +136,9 @@ int ReportFiles(const std::vector<ProgramArgument>& files, ReportForm form) {
             Print("%s%s", i > 0 ? "\n" : "", PlainReport(report).c_str());
         }
     }
+    // Once, and only for a run that the missing driver failed.
+    if (!allRead && driver.tried && driver.device == nullptr) {
+        PrintDriverFailures(driver.loader);
+    }
     return allRead ? 0 : 1;
 }

@@ -1,15 +1,18 @@
 #include "driver_loader.h"
 
 #include <cstring>
+#include <string>
 
 #include "current_directory.h"
 #include "device_interface.h"
+#include "driver_key.h"
 #include "registry.h"
 
 namespace {
 
-// One buffer serves each lookup: the key name, then the value read into it.
-constexpr uint32_t kPathBufferSize = 256;
+// One buffer serves each lookup: the key name, or the current directory's
+// path; the registry reads its value into one of the same size.
+constexpr uint32_t kPathBufferSize = kMaxRegistryPathLength + 1;
 using PathBuffer = char[kPathBufferSize];
 
 bool IsGiven(const char* text) {
@@ -38,22 +41,6 @@ bool BuildKeyName(PathBuffer& buffer, const char* const (&parts)[4]) {
     return true;
 }
 
-// Reads the REG_SZ value "path" of the key into the buffer; a value stored
-// without its terminator would leave no usable path, so it fails too.
-bool ReadPathValue(PathBuffer& buffer) {
-    RegistryKey key = nullptr;
-    if (!OpenMachineKey(buffer, &key)) {
-        return false;
-    }
-    uint32_t type = kRegNone;
-    uint32_t size = kPathBufferSize;
-    const int32_t status =
-        QueryRegistryValue(key, "path", &type, reinterpret_cast<uint8_t*>(buffer), &size);
-    CloseRegistryKey(key);
-    return status == kRegistryOk && type == kRegSz && size <= kPathBufferSize &&
-           memchr(buffer, '\0', size) != nullptr;
-}
-
 bool BuildCurrentDirectoryPath(PathBuffer& buffer, const char* driverName) {
     const uint32_t length = GetCurrentDirectoryPath(kPathBufferSize, buffer);
     if (length == 0 || length >= kPathBufferSize) {
@@ -76,43 +63,67 @@ void DriverLoader::Release() {
 }
 
 void* DriverLoader::Load(const char* libraryPath, const char* symbolName) {
+    failures.clear();
+    return LoadAndFind(libraryPath, symbolName);
+}
+
+// Load without forgetting the places a Locate passed on its way.
+void* DriverLoader::LoadAndFind(const char* libraryPath, const char* symbolName) {
     Release();
     if (libraryPath == nullptr || symbolName == nullptr) {
         return nullptr;
     }
-    module = LoadDynamicLibrary(libraryPath);
+    std::string error;
+    module = LoadDynamicLibrary(libraryPath, &error);
     if (module == nullptr) {
+        failures.push_back({libraryPath, error});
         return nullptr;
     }
     symbol = FindLibrarySymbol(module, symbolName);
+    if (symbol == nullptr) {
+        failures.push_back({libraryPath, std::string("no ") + symbolName});
+    }
     return symbol;
 }
 
 void* DriverLoader::Locate(const char* company, const char* category, const char* version,
                            const char* driverName, const char* symbolName) {
     Release();
+    failures.clear();
     PathBuffer buffer = {};
     if (company != nullptr && category != nullptr && version != nullptr) {
         const char* const parts[4] = {company, category, version, driverName};
-        if (!BuildKeyName(buffer, parts) || !ReadPathValue(buffer)) {
+        std::string path;
+        if (!BuildKeyName(buffer, parts)) {
+            failures.push_back({"registry", "the key's name is longer than 255 characters"});
             return nullptr;
         }
-        return Load(buffer, symbolName);
+        if (!ReadMachinePath(buffer, ZRL2VOLT_DRIVER_PATH_VALUE, &path, &failures)) {
+            return nullptr;
+        }
+        return LoadAndFind(path.c_str(), symbolName);
     }
     if (!BuildCurrentDirectoryPath(buffer, driverName)) {
+        failures.push_back({"current directory", "the path is longer than 255 characters"});
         return nullptr;
     }
-    return Load(buffer, symbolName);
+    return LoadAndFind(buffer, symbolName);
 }
 
 void* DriverLoader::CreateDevice(const char* driverName, const char* interfaceName, int parameter) {
     if (interfaceName == nullptr) {
         interfaceName = "IADCDevice";
     }
-    auto* factory = static_cast<IDriverFactory*>(
-        Locate("Tarvenic", "Drivers", "1.0", driverName, "StaticFactory"));
+    auto* factory =
+        static_cast<IDriverFactory*>(Locate(ZRL2VOLT_DRIVER_COMPANY, ZRL2VOLT_DRIVER_CATEGORY,
+                                            ZRL2VOLT_DRIVER_VERSION, driverName, "StaticFactory"));
     if (factory == nullptr) {
         return nullptr;
     }
-    return factory->CreateInterface(interfaceName, parameter);
+    void* device = factory->CreateInterface(interfaceName, parameter);
+    if (device == nullptr) {
+        failures.push_back(
+            {LibraryFilePath(module), std::string("no ") + interfaceName + " device"});
+    }
+    return device;
 }

@@ -4,9 +4,11 @@
 #define ZRL2VOLT_DRIVER_DRIVER_LOADER_H_
 
 #include "dynamic_library.h"
+#include "registry.h"
 
 // Holds at most one library. Destroying a loader leaves its library loaded
 // until Release() or the end of the process: the objects it made live there.
+// It prints nothing: what failed is kept for the caller to say.
 class DriverLoader {
 public:
     // Unloads the library, if any, and forgets the symbol.
@@ -28,6 +30,13 @@ public:
 
     void* symbol = nullptr;
     LibraryHandle module = nullptr;
+    // Why the last Load, Locate or CreateDevice gave null: a line for each
+    // place looked at and one for the library. Empty after a success
+    // reached without passing any place over.
+    LookupFailures failures;
+
+private:
+    void* LoadAndFind(const char* libraryPath, const char* symbolName);
 };
 
 #endif  // ZRL2VOLT_DRIVER_DRIVER_LOADER_H_

@@ -10,8 +10,9 @@ using LibraryHandle = LibraryData*;
 // The file name ending of a library: ".DLL" on Windows, ".so" elsewhere.
 extern const char kLibrarySuffix[];
 
-// Null when the library cannot be loaded.
-LibraryHandle LoadDynamicLibrary(const char* path);
+// Null when the library cannot be loaded, with the system's words for why
+// in `error`, if given.
+LibraryHandle LoadDynamicLibrary(const char* path, std::string* error = nullptr);
 
 // Null when the library exports no such symbol.
 void* FindLibrarySymbol(LibraryHandle library, const char* name);

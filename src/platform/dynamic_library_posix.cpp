@@ -5,8 +5,13 @@
 
 const char kLibrarySuffix[] = ".so";
 
-LibraryHandle LoadDynamicLibrary(const char* path) {
-    return static_cast<LibraryHandle>(dlopen(path, RTLD_NOW | RTLD_LOCAL));
+LibraryHandle LoadDynamicLibrary(const char* path, std::string* error) {
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr && error != nullptr) {
+        const char* text = dlerror();
+        *error = text != nullptr ? text : "cannot be loaded";
+    }
+    return static_cast<LibraryHandle>(library);
 }
 
 void* FindLibrarySymbol(LibraryHandle library, const char* name) {

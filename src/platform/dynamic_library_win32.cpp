@@ -2,10 +2,16 @@
 
 #include <windows.h>
 
+#include "system_error.h"
+
 const char kLibrarySuffix[] = ".DLL";
 
-LibraryHandle LoadDynamicLibrary(const char* path) {
-    return reinterpret_cast<LibraryHandle>(LoadLibraryA(path));
+LibraryHandle LoadDynamicLibrary(const char* path, std::string* error) {
+    const HMODULE library = LoadLibraryA(path);
+    if (library == nullptr && error != nullptr) {
+        *error = SystemErrorText(LastSystemError());
+    }
+    return reinterpret_cast<LibraryHandle>(library);
 }
 
 void* FindLibrarySymbol(LibraryHandle library, const char* name) {

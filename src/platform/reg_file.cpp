@@ -1,33 +1,122 @@
 #include "reg_file.h"
 
-#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
-#include "registry.h"
+#include "system_error.h"
 
 namespace {
 
-constexpr std::string_view kUnicodeHeader = "Windows Registry Editor Version 5.00";
-constexpr std::string_view kAnsiHeader = "REGEDIT4";
+constexpr std::string_view kHeaders[] = {"Windows Registry Editor Version 5.00", "REGEDIT4"};
 constexpr std::string_view kHive = "HKEY_LOCAL_MACHINE";
-constexpr uint32_t kRegMultiSz = 7;
-// A value's share of the key's bytes beyond its name and data: what the map
-// spends on it, roughly, so that many empty values cannot grow unbounded.
-constexpr size_t kValueOverheadBytes = 64;
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
-// --- Text ---------------------------------------------------------------
+// --- Lines ----------------------------------------------------------------
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+constexpr char kNoExport[] = "not a registry export file";
+
+// The file's lines: UTF-16LE after its byte-order mark, else UTF-8 or the
+// system's 8-bit text, the bytes as they stand.
+struct LineReader {
+    FILE* file = nullptr;
+    bool utf16 = false;
+    std::string error;  // why the reading stopped before the end
+};
+
+// Takes the UTF-16LE byte-order mark; a first byte 0xFF without it begins
+// no header.
+void StartReading(LineReader& reader) {
+    const int first = getc_unlocked(reader.file);
+    if (first == 0xFF) {
+        reader.utf16 = getc_unlocked(reader.file) == 0xFE;
+        reader.error = reader.utf16 ? "" : kNoExport;
+    } else if (first >= 0) {
+        ungetc(first, reader.file);
+    }
 }
 
+void AppendUtf8(uint32_t code, std::string* out) {
+    if (code < 0x80) {
+        *out += static_cast<char>(code);
+        return;
+    }
+    const int continuations = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+    constexpr unsigned char kLeads[] = {0, 0xC0, 0xE0, 0xF0};
+    *out += static_cast<char>(kLeads[continuations] | code >> (6 * continuations));
+    for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6) {
+        *out += static_cast<char>(0x80 | (code >> shift & 0x3F));
+    }
+}
+
+// A code unit onto the line; a surrogate without its other half becomes U+FFFD.
+void AppendUnit(uint32_t unit, uint32_t* high, std::string* line) {
+    const bool isLow = unit >= 0xDC00 && unit < 0xE000;
+    if (*high != 0) {
+        const uint32_t first = *high;
+        *high = 0;
+        if (isLow) {
+            AppendUtf8(0x10000 + ((first - 0xD800) << 10) + (unit - 0xDC00), line);
+            return;
+        }
+        AppendUtf8(kReplacementCharacter, line);
+    }
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        *high = unit;
+    } else {
+        AppendUtf8(isLow ? kReplacementCharacter : unit, line);
+    }
+}
+
+// The next character: a byte, or a UTF-16LE code unit; -1 at the end (an
+// odd last byte is dropped) or on a failed read.
+int32_t NextCharacter(LineReader& reader) {
+    const int low = getc_unlocked(reader.file);
+    const int high = reader.utf16 && low >= 0 ? getc_unlocked(reader.file) : 0;
+    if (low < 0 || high < 0) {
+        reader.error = ferror(reader.file) != 0 ? SystemErrorText(errno) : reader.error;
+        return -1;
+    }
+    return low | high << 8;
+}
+
+// The next line without its LF or CRLF end; false at the end of the file or
+// once the reading has failed.
+bool TakeLine(LineReader& reader, std::string* line) {
+    line->clear();
+    bool any = false;
+    uint32_t high = 0;
+    int32_t c = 0;
+    while (line->size() <= kMaxRegistryLineBytes && (c = NextCharacter(reader)) >= 0) {
+        any = true;
+        if (c == '\n') {
+            break;
+        }
+        if (reader.utf16) {
+            AppendUnit(static_cast<uint32_t>(c), &high, line);
+        } else {
+            *line += static_cast<char>(c);
+        }
+    }
+    if (high != 0) {
+        AppendUtf8(kReplacementCharacter, line);
+    }
+    if (!line->empty() && line->back() == '\r') {
+        line->pop_back();
+    }
+    if (line->size() > kMaxRegistryLineBytes) {
+        reader.error = "a line is longer than 1 MiB";
+    }
+    return any && reader.error.empty();
+}
+
+// --- Text -----------------------------------------------------------------
+
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        return {};
     }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
 char LowerAscii(char c) {
@@ -42,90 +131,9 @@ std::string LowerAscii(std::string_view text) {
     return lower;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != LowerAscii(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    c = LowerAscii(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// `digits` of one to eight hex digits, nothing else.
-bool ParseHexNumber(std::string_view digits, uint32_t* number) {
-    if (digits.empty() || digits.size() > 8) {
-        return false;
-    }
-    *number = 0;
-    for (char c : digits) {
-        const int digit = HexDigitValue(c);
-        if (digit < 0) {
-            return false;
-        }
-        *number = *number << 4 | static_cast<uint32_t>(digit);
-    }
-    return true;
-}
-
-// --- Keys -----------------------------------------------------------------
-
-// `path` below the hive in lower case; false for an empty component, which
-// no key name can be.
-bool NormalizeKeyPath(std::string_view path, std::string* normalized) {
-    *normalized = LowerAscii(path);
-    if (normalized->empty()) {
-        return true;
-    }
-    size_t start = 0;
-    for (size_t end = normalized->find('\\'); end != std::string::npos;
-         end = normalized->find('\\', start)) {
-        if (end == start) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return start < normalized->size();
-}
-
-// The path below HKEY_LOCAL_MACHINE of a full key name; false for another
-// hive or a name no key can have.
-bool MachineKeyPath(std::string_view name, std::string* path) {
-    if (!StartsWithNoCase(name, kHive)) {
-        return false;
-    }
-    name.remove_prefix(kHive.size());
-    if (name.empty()) {
-        path->clear();
-        return true;
-    }
-    return name.front() == '\\' && NormalizeKeyPath(name.substr(1), path);
-}
-
-// `path` is `ancestor` or lies below it.
-bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
-    if (ancestor.empty()) {
-        return true;
-    }
-    return StartsWith(path, ancestor) &&
-           (path.size() == ancestor.size() || path[ancestor.size()] == '\\');
-}
-
-// --- Values ---------------------------------------------------------------
 
 // A quoted string at the start of `text`, with the escapes \\ and \";
 // `text` is left after the closing quote.
@@ -148,314 +156,153 @@ bool ParseQuoted(std::string_view& text, std::string* out) {
     return false;
 }
 
-// Comma-separated two-digit hex bytes; an empty list is no bytes.
-bool ParseHexBytes(std::string_view list, std::string* bytes) {
-    if (TrimBlanks(list).empty()) {
-        return true;
-    }
-    while (true) {
-        const size_t comma = list.find(',');
-        const std::string_view item = TrimBlanks(list.substr(0, comma));
-        uint32_t byte = 0;
-        if (item.size() != 2 || !ParseHexNumber(item, &byte)) {
-            return false;
-        }
-        *bytes += static_cast<char>(byte);
-        if (comma == std::string_view::npos) {
-            return true;
-        }
-        list.remove_prefix(comma + 1);
-    }
+// --- Keys -----------------------------------------------------------------
+
+// A key's full name in lower case, when it is one of HKEY_LOCAL_MACHINE:
+// none has an empty part.
+bool IsMachineKey(const std::string& name) {
+    const std::string hive = LowerAscii(kHive);
+    return StartsWith(name, hive) && (name.size() == hive.size() || name[hive.size()] == '\\') &&
+           name.back() != '\\' && name.find("\\\\") == std::string::npos;
 }
 
-// "hex:" or "hex(N):" with its type; `text` is left after the colon.
-bool ParseHexType(std::string_view& text, uint32_t* type) {
-    if (StartsWithNoCase(text, "hex:")) {
-        *type = kRegBinary;
-        text.remove_prefix(4);
-        return true;
-    }
-    const size_t close = text.find("):");
-    if (!StartsWithNoCase(text, "hex(") || close == std::string_view::npos ||
-        !ParseHexNumber(text.substr(4, close - 4), type)) {
-        return false;
-    }
-    text.remove_prefix(close + 2);
-    return true;
+// `path` is `ancestor` or lies below it.
+bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
+    return StartsWith(path, ancestor) &&
+           (path.size() == ancestor.size() || path[ancestor.size()] == '\\');
 }
 
-bool IsUtf16String(uint32_t type) {
-    return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
-}
+// --- The lookup -----------------------------------------------------------
 
-bool ParseDword(std::string_view text, RegistryValue* value) {
-    text = TrimBlanks(text.substr(6));
-    uint32_t number = 0;
-    if (text.size() != 8 || !ParseHexNumber(text, &number)) {
-        return false;
-    }
-    value->type = kRegDword;
-    for (int shift = 0; shift < 32; shift += 8) {
-        value->data += static_cast<char>(number >> shift & 0xFF);
-    }
-    return true;
-}
+enum class ValueForm { kNone, kString, kOther };
 
-bool ParseString(std::string_view text, RegistryValue* value) {
-    if (!ParseQuoted(text, &value->data) || !TrimBlanks(text).empty()) {
-        return false;
-    }
-    value->type = kRegSz;
-    value->data += '\0';
-    return true;
-}
+struct Search {
+    std::string key;  // the full name, in lower case
+    std::string name;
+    bool exists = false;     // so far in the file; a descendant brings the key into being
+    bool inKey = false;      // the current section is the key's
+    bool continues = false;  // the line before ended a list of the key in "\"
+    ValueForm form = ValueForm::kNone;
+    std::string value;
+};
 
-// The value's name and what follows its "="; false when there is none.
-bool SplitValueLine(std::string_view line, std::string* name, std::string_view* data) {
-    if (StartsWith(line, "@")) {
-        name->clear();
-        line.remove_prefix(1);
-    } else if (!ParseQuoted(line, name)) {
-        return false;
-    }
-    line = TrimBlanks(line);
-    if (!StartsWith(line, "=")) {
-        return false;
-    }
-    *data = TrimBlanks(line.substr(1));
-    return true;
-}
-
-// --- The key looked for ---------------------------------------------------
-
-void Fail(RegistrySearch& search) {
-    search.failed = true;
-    search.values.clear();
-    search.pending = PendingHexValue();
-}
-
-size_t ValueBytes(const std::string& name, const RegistryValue& value) {
-    return name.size() + value.data.size() + kValueOverheadBytes;
-}
-
-void EraseValue(RegistrySearch& search, const std::string& name) {
-    const auto found = search.values.find(name);
-    if (found != search.values.end()) {
-        search.valueBytes -= ValueBytes(name, found->second);
-        search.values.erase(found);
-    }
-}
-
-void StoreValue(RegistrySearch& search, const std::string& name, RegistryValue value) {
-    EraseValue(search, name);
-    search.valueBytes += ValueBytes(name, value);
-    if (search.valueBytes > kMaxRegistryKeyBytes) {
-        Fail(search);
-        return;
-    }
-    search.values[name] = std::move(value);
-}
-
-void ForgetKey(RegistrySearch& search) {
-    search.exists = false;
-    search.values.clear();
-    search.valueBytes = 0;
-}
-
-// --- Lines of the file ----------------------------------------------------
-
-// Whether the start of the first line may still become a header.
-bool MayBeHeader(std::string_view start) {
-    while (!start.empty() && IsBlank(start.front())) {
-        start.remove_prefix(1);
-    }
-    for (const std::string_view header : {kUnicodeHeader, kAnsiHeader}) {
-        const std::string_view rest = start.substr(std::min(start.size(), header.size()));
-        if (header.substr(0, start.size()) == start.substr(0, header.size()) &&
-            rest.find_first_not_of(" \t\r") == std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void ReadHeader(RegistrySearch& search, std::string_view line) {
-    line = TrimBlanks(line);
-    search.headerRead = true;
-    search.unicode = line == kUnicodeHeader;
-    if (!search.unicode && line != kAnsiHeader) {
-        Fail(search);
-    }
-}
-
-void ReadSection(RegistrySearch& search, std::string_view line) {
+void ReadSection(Search& search, std::string_view line) {
     search.inKey = false;
     if (line.size() < 2 || line.back() != ']') {
         return;
     }
-    std::string_view name = line.substr(1, line.size() - 2);
-    const bool deletion = StartsWith(name, "-");
-    std::string path;
-    if (!MachineKeyPath(deletion ? name.substr(1) : name, &path)) {
+    const bool deletion = line[1] == '-';
+    const std::string name =
+        LowerAscii(line.substr(deletion ? 2 : 1, line.size() - (deletion ? 3 : 2)));
+    if (!IsMachineKey(name)) {
         return;
     }
-    if (deletion) {
-        // The hive itself cannot be deleted; a key below the one looked for
-        // leaves it standing, as its parent does.
-        if (!path.empty() && IsAtOrBelow(search.path, path)) {
-            ForgetKey(search);
-        }
-    } else if (IsAtOrBelow(path, search.path)) {
-        search.exists = true;
-        search.inKey = path == search.path;
+    if (!deletion) {
+        search.exists = search.exists || IsAtOrBelow(name, search.key);
+        search.inKey = name == search.key;
+    } else if (name != LowerAscii(kHive) && IsAtOrBelow(search.key, name)) {
+        // The key or an ancestor: gone until a later section names it again.
+        search.exists = false;
+        search.form = ValueForm::kNone;
     }
 }
 
-void EndHexValue(RegistrySearch& search) {
-    PendingHexValue pending = std::move(search.pending);
-    search.pending = PendingHexValue();
-    RegistryValue value;
-    value.type = pending.type;
-    if (!pending.kept || !ParseHexBytes(pending.list, &value.data)) {
-        return;
-    }
-    if (search.unicode && IsUtf16String(value.type)) {
-        value.data = Utf16LeToUtf8(value.data);
-    }
-    StoreValue(search, pending.name, std::move(value));
-}
-
-// Adds `list` to the hex list; one that ends in "\" goes on on the next line.
-void ExtendHexValue(RegistrySearch& search, std::string_view list) {
-    const bool continued = !list.empty() && list.back() == '\\';
-    if (continued) {
-        list.remove_suffix(1);
-    }
-    PendingHexValue& pending = search.pending;
-    if (pending.kept) {
-        if (pending.list.size() + list.size() > kMaxRegistryLineBytes) {
-            Fail(search);
-            return;
-        }
-        pending.list += list;
-    }
-    if (!continued) {
-        EndHexValue(search);
-    }
-}
-
-// The data after "=", in any of its forms but deletion.
-void ReadValueData(RegistrySearch& search, std::string name, std::string_view data) {
-    RegistryValue value;
-    if (StartsWith(data, "\"")) {
-        if (search.inKey && ParseString(data, &value)) {
-            StoreValue(search, name, std::move(value));
-        }
-    } else if (StartsWithNoCase(data, "dword:")) {
-        if (search.inKey && ParseDword(data, &value)) {
-            StoreValue(search, name, std::move(value));
-        }
-    } else if (ParseHexType(data, &value.type)) {
-        // Read even outside the key, so that its continuation lines go with it.
-        search.pending = PendingHexValue{true, search.inKey, std::move(name), value.type, {}};
-        ExtendHexValue(search, TrimBlanks(data));
-    }
-}
-
-void ReadValueLine(RegistrySearch& search, std::string_view line) {
+// `"name"=data` or `@=data` of the key.
+void ReadValue(Search& search, std::string_view line) {
     std::string name;
-    std::string_view data;
-    if (!SplitValueLine(line, &name, &data)) {
-        return;
-    }
-    if (search.inKey) {
-        name = LowerAscii(name);  // outside the key, names are never looked at
-    }
-    if (data != "-") {
-        ReadValueData(search, std::move(name), data);
-    } else if (search.inKey) {
-        EraseValue(search, name);
-    }
-}
-
-void ReadLine(RegistrySearch& search, std::string_view line) {
-    if (!search.headerRead) {
-        ReadHeader(search, line);
+    if (StartsWith(line, "@")) {
+        line.remove_prefix(1);
+    } else if (!ParseQuoted(line, &name)) {
         return;
     }
     line = TrimBlanks(line);
-    // A section never continues a list: a list cut short must not take the
-    // next key's name, and its values with it.
-    if (search.pending.active) {
-        if (!StartsWith(line, "[")) {
-            ExtendHexValue(search, line);
-            return;
-        }
-        search.pending = PendingHexValue();
+    if (!StartsWith(line, "=")) {
+        return;
     }
-    if (StartsWith(line, "[")) {
-        ReadSection(search, line);
-    } else if (StartsWith(line, "@") || StartsWith(line, "\"")) {
-        ReadValueLine(search, line);
+    const std::string_view data = TrimBlanks(line.substr(1));
+    const bool quoted = StartsWith(data, "\"");
+    // A list (hex:, hex(N):) goes on on the next line after a trailing "\".
+    search.continues = !quoted && !data.empty() && data.back() == '\\';
+    if (LowerAscii(name) != search.name) {
+        return;
     }
-    // Anything else, comments included, says nothing.
+    std::string_view rest = data;
+    if (data == "-") {
+        search.form = ValueForm::kNone;
+    } else if (!quoted) {
+        search.form = ValueForm::kOther;
+    } else if (ParseQuoted(rest, &name) && TrimBlanks(rest).empty()) {
+        search.form = ValueForm::kString;
+        search.value = std::move(name);
+    }
+    // A string cut short or followed by more is no value: the line says nothing.
 }
 
-// Reads every whole line there is; false once the lookup has failed.
-bool ReadLines(RegistrySearch& search) {
-    std::string_view line;
-    while (!search.failed && TakeRegistryLine(search.text, &line)) {
-        if (line.size() > kMaxRegistryLineBytes) {
-            Fail(search);
-        } else {
-            ReadLine(search, line);
-        }
+void ReadLine(Search& search, std::string_view line) {
+    line = TrimBlanks(line);
+    const bool continued = search.continues;
+    search.continues = false;
+    // A section never continues a list: one cut short must not take the next key's name.
+    if (StartsWith(line, "[")) {
+        ReadSection(search, line);
+    } else if (continued) {
+        search.continues = !line.empty() && line.back() == '\\';
+    } else if (search.inKey && (StartsWith(line, "@") || StartsWith(line, "\""))) {
+        ReadValue(search, line);
     }
-    const std::string_view partial = PartialRegistryLine(search.text);
-    if (partial.size() > kMaxRegistryLineBytes || (!search.headerRead && !MayBeHeader(partial))) {
-        Fail(search);
+    // Anything else, comments and other keys' values included, says nothing.
+}
+
+bool IsHeader(std::string_view line) {
+    if (StartsWith(line, "\xEF\xBB\xBF")) {
+        line.remove_prefix(3);  // UTF-8's byte-order mark
     }
-    return !search.failed;
+    line = TrimBlanks(line);
+    return line == kHeaders[0] || line == kHeaders[1];
+}
+
+RegistryAnswer Answer(const Search& search) {
+    if (!search.exists) {
+        return RegistryAnswer::kNoKey;
+    }
+    switch (search.form) {
+        case ValueForm::kString:
+            return RegistryAnswer::kFound;
+        case ValueForm::kOther:
+            return RegistryAnswer::kNotString;
+        case ValueForm::kNone:
+            break;
+    }
+    return RegistryAnswer::kNoValue;
 }
 
 }  // namespace
 
-void StartRegistrySearch(RegistrySearch& search, std::string_view path) {
-    search = RegistrySearch();
-    search.failed = !NormalizeKeyPath(path, &search.path);
-    search.exists = search.path.empty();  // The hive is always there.
-}
-
-bool FeedRegistrySearch(RegistrySearch& search, std::string_view bytes) {
-    if (search.failed) {
-        return false;
+RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::string_view name) {
+    RegistryString result;
+    Search search;
+    search.key = LowerAscii(std::string(kHive) + (key.empty() ? "" : "\\") + std::string(key));
+    search.name = LowerAscii(name);
+    search.exists = key.empty();  // the hive is always there
+    if (!IsMachineKey(search.key)) {
+        return result;
     }
-    AppendRegistryBytes(search.text, bytes);
-    return ReadLines(search);
-}
-
-bool FinishRegistrySearch(RegistrySearch& search, RegistryValues* values) {
-    if (!search.failed) {
-        EndRegistryBytes(search.text);
-        ReadLines(search);
+    LineReader reader;
+    reader.file = file;
+    StartReading(reader);
+    std::string line;
+    if (!TakeLine(reader, &line) || !IsHeader(line)) {
+        result.error = reader.error.empty() ? kNoExport : reader.error;
+        return result;
     }
-    // A list still waiting for its next line was cut short.
-    search.pending = PendingHexValue();
-    if (search.failed || !search.headerRead || !search.exists) {
-        return false;
+    while (TakeLine(reader, &line)) {
+        ReadLine(search, line);
     }
-    *values = std::move(search.values);
-    return true;
-}
-
-bool FindRegistryKey(std::string_view bytes, std::string_view path, RegistryValues* values) {
-    RegistrySearch search;
-    StartRegistrySearch(search, path);
-    FeedRegistrySearch(search, bytes);
-    return FinishRegistrySearch(search, values);
-}
-
-const RegistryValue* FindRegistryValue(const RegistryValues& values, std::string_view name) {
-    const auto found = values.find(LowerAscii(name));
-    return found != values.end() ? &found->second : nullptr;
+    if (!reader.error.empty()) {
+        result.error = reader.error;
+        return result;
+    }
+    result.answer = Answer(search);
+    result.value = std::move(search.value);
+    return result;
 }

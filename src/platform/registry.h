@@ -1,34 +1,33 @@
-// Read access to HKEY_LOCAL_MACHINE, with the results RegOpenKeyExA and
-// RegQueryValueExA give.
+// The one thing read from HKEY_LOCAL_MACHINE: a string value that names a
+// library to load, and, when there is none to use, why.
 #ifndef ZRL2VOLT_PLATFORM_REGISTRY_H_
 #define ZRL2VOLT_PLATFORM_REGISTRY_H_
 
-#include <cstdint>
+#include <cstddef>
+#include <string>
+#include <vector>
 
-// Value types, numbered as the registry numbers them.
-constexpr uint32_t kRegNone = 0;
-constexpr uint32_t kRegSz = 1;
-constexpr uint32_t kRegExpandSz = 2;
-constexpr uint32_t kRegBinary = 3;
-constexpr uint32_t kRegDword = 4;
+// Why a place looked at gave nothing, said as "NAME: REASON".
+struct LookupFailure {
+    std::string name;
+    std::string reason;
+};
+using LookupFailures = std::vector<LookupFailure>;
 
-// Query results, numbered as the Windows error codes.
-constexpr int32_t kRegistryOk = 0;
-constexpr int32_t kRegistryNotFound = 2;    // ERROR_FILE_NOT_FOUND
-constexpr int32_t kRegistryMoreData = 234;  // ERROR_MORE_DATA
+// The longest value read, in characters: a buffer of 256 with its terminator.
+constexpr size_t kMaxRegistryPathLength = 255;
 
-struct RegistryKeyData;
-using RegistryKey = RegistryKeyData*;
+// What a lookup of one string value found.
+enum class RegistryAnswer { kFound, kNoKey, kNoValue, kNotString, kTooLong };
 
-// Opens `subkey` of HKEY_LOCAL_MACHINE for reading; false when it is missing.
-bool OpenMachineKey(const char* subkey, RegistryKey* key);
+// The reason a lookup gives for `answer` ("no value \"path\""); "" for kFound.
+std::string RegistryAnswerText(RegistryAnswer answer, const char* subkey, const char* name);
 
-// Copies the value `name` ("" or null: the default value) into `data`, which
-// holds `*size` bytes; `*size` becomes the value's length in bytes. Data that
-// does not fit gives kRegistryMoreData, with the contents of `data` undefined.
-int32_t QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, uint8_t* data,
-                           uint32_t* size);
-
-void CloseRegistryKey(RegistryKey key);
+// Reads the REG_SZ value `name` of HKEY_LOCAL_MACHINE\`subkey` into `path`.
+// False, with a line in `failures` for each place looked at, when there is
+// no value that can be used. Where a registry export file stands in for the
+// registry, a relative path is taken from the file's folder.
+bool ReadMachinePath(const char* subkey, const char* name, std::string* path,
+                     LookupFailures* failures);
 
 #endif  // ZRL2VOLT_PLATFORM_REGISTRY_H_

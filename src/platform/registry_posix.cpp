@@ -1,92 +1,143 @@
-#include "registry.h"
+// HKEY_LOCAL_MACHINE is a registry export file here, read anew on each
+// lookup so that a change takes effect at once.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <string>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "reg_file.h"
+#include "registry.h"
 #include "registry_file_place.h"
-
-// HKEY_LOCAL_MACHINE is a registry export file here, read anew on each open
-// so that a change takes effect at once.
-struct RegistryKeyData {
-    RegistryValues values;
-};
+#include "system_error.h"
+#include "trusted_path.h"
 
 namespace {
 
-constexpr int32_t kInvalidHandle = 6;      // ERROR_INVALID_HANDLE
-constexpr int32_t kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
-constexpr size_t kChunkBytes = size_t{64} << 10;
+constexpr char kNoSuchFile[] = "no such file";
 
-// The key's values, the file read a piece at a time and no further than the
-// search needs; false when the key is missing or the file cannot be read.
-bool ReadMachineKey(const std::string& path, const char* subkey, RegistryValues* values) {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    RegistrySearch search;
-    StartRegistrySearch(search, subkey);
-    char chunk[kChunkBytes];
-    bool reading = true;
-    size_t count = 0;
-    while (reading && (count = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        reading = FeedRegistrySearch(search, {chunk, count});
-    }
-    const bool failed = ferror(file) != 0;
-    fclose(file);
-    return !failed && FinishRegistrySearch(search, values);
+// A registry file open for reading, or why there is none.
+struct OpenedFile {
+    FILE* file = nullptr;
+    std::string folder;    // of the file with every link followed, with its "/"
+    bool skipped = false;  // missing or not trusted: the next place is tried
+    std::string reason;
+};
+
+std::string CannotRead(const std::string& why) {
+    return "cannot be read: " + why;
 }
 
-// With no buffer, only the size: the way a caller learns what to allocate.
-int32_t CopyData(const RegistryValue& value, uint8_t* data, uint32_t* size) {
-    const auto needed = static_cast<uint32_t>(value.data.size());
-    const bool fits = needed <= *size;
-    *size = needed;
-    if (data == nullptr) {
-        return kRegistryOk;
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string WalkReason(const PathWalk& walk) {
+    switch (walk.result) {
+        case PathWalk::kMissing:
+            return kNoSuchFile;
+        case PathWalk::kUntrusted:
+            return "not trusted: " + walk.reason;
+        default:
+            return CannotRead(walk.reason);
     }
-    if (!fits) {
-        return kRegistryMoreData;
+}
+
+// The variable's file, the user's own choice, is opened as named; one of
+// the default route only when trusted, and only when what was opened is
+// the regular file that the walk checked. Without O_NONBLOCK a FIFO would
+// hold the lookup until some writer came.
+OpenedFile OpenRegistryFile(const RegistryFile& place, const TrustedOwners& owners) {
+    OpenedFile opened;
+    char resolved[PATH_MAX];
+    std::string path = realpath(place.path.c_str(), resolved) != nullptr ? resolved : place.path;
+    PathWalk walk;
+    if (place.walked) {
+        walk = WalkTrustedPath(place.path, owners);
+        opened.skipped = walk.result != PathWalk::kFailed;
+        opened.reason = WalkReason(walk);
+        if (walk.result != PathWalk::kTrusted) {
+            return opened;
+        }
+        path = walk.resolved;
     }
-    std::copy(value.data.begin(), value.data.end(), data);
-    return kRegistryOk;
+    opened.folder = FolderOf(path);
+    const int fd =
+        open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (place.walked ? O_NOFOLLOW : 0));
+    struct stat status {};
+    opened.skipped = fd < 0 && LastSystemError() == ENOENT;
+    opened.reason = opened.skipped ? kNoSuchFile : CannotRead(SystemErrorText(LastSystemError()));
+    if (fd < 0) {
+        return opened;
+    }
+    if (place.walked &&
+        (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+         status.st_dev != walk.status.st_dev || status.st_ino != walk.status.st_ino)) {
+        opened.reason = CannotRead(S_ISREG(walk.status.st_mode) ? "changed while it was checked"
+                                                                : "not a regular file");
+    } else {
+        opened.file = fdopen(fd, "rb");
+        opened.reason = CannotRead(SystemErrorText(LastSystemError()));
+    }
+    if (opened.file == nullptr) {
+        close(fd);
+    }
+    return opened;
+}
+
+// The library that the value names, a relative path taken from the file's
+// folder; named by a file of the default route, it must be trusted too.
+bool LibraryPath(const std::string& value, const OpenedFile& opened, bool walked,
+                 const TrustedOwners& owners, std::string* path, LookupFailures* failures) {
+    const std::string library = !value.empty() && value[0] == '/' ? value : opened.folder + value;
+    if (!walked) {
+        *path = library;
+        return true;
+    }
+    const PathWalk walk = WalkTrustedPath(library, owners);
+    if (walk.result != PathWalk::kTrusted) {
+        failures->push_back({library, WalkReason(walk)});
+        return false;
+    }
+    *path = walk.resolved;
+    return true;
 }
 
 }  // namespace
 
-bool OpenMachineKey(const char* subkey, RegistryKey* key) {
-    if (key == nullptr) {
-        return false;
+bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwners& owners,
+                       const char* subkey, const char* name, std::string* path,
+                       LookupFailures* failures) {
+    for (const RegistryFile& place : files) {
+        const OpenedFile opened = OpenRegistryFile(place, owners);
+        if (opened.file == nullptr) {
+            failures->push_back({place.path, opened.reason});
+            if (opened.skipped) {
+                continue;
+            }
+            return false;
+        }
+        const RegistryString found = LookUpRegistryString(opened.file, subkey, name);
+        fclose(opened.file);
+        RegistryAnswer answer = found.answer;
+        if (answer == RegistryAnswer::kFound && found.value.size() > kMaxRegistryPathLength) {
+            answer = RegistryAnswer::kTooLong;
+        }
+        if (!found.error.empty() || answer != RegistryAnswer::kFound) {
+            failures->push_back({place.path, found.error.empty()
+                                                 ? RegistryAnswerText(answer, subkey, name)
+                                                 : CannotRead(found.error)});
+            return false;
+        }
+        return LibraryPath(found.value, opened, place.walked, owners, path, failures);
     }
-    RegistryValues values;
-    const std::string path = ChooseRegistryFile(InstalledRegistryFilePlaces());
-    if (!ReadMachineKey(path, subkey != nullptr ? subkey : "", &values)) {
-        return false;
-    }
-    *key = new RegistryKeyData{std::move(values)};
-    return true;
+    return false;
 }
 
-int32_t QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, uint8_t* data,
-                           uint32_t* size) {
-    if (key == nullptr) {
-        return kInvalidHandle;
-    }
-    if (data != nullptr && size == nullptr) {
-        return kInvalidParameter;
-    }
-    const RegistryValue* value = FindRegistryValue(key->values, name != nullptr ? name : "");
-    if (value == nullptr) {
-        return kRegistryNotFound;
-    }
-    if (type != nullptr) {
-        *type = value->type;
-    }
-    return size != nullptr ? CopyData(*value, data, size) : kRegistryOk;
-}
-
-void CloseRegistryKey(RegistryKey key) {
-    delete key;
+bool ReadMachinePath(const char* subkey, const char* name, std::string* path,
+                     LookupFailures* failures) {
+    return ReadPathFromFiles(RegistryFilesToTry(InstalledRegistryFilePlaces()), ProcessOwners(),
+                             subkey, name, path, failures);
 }

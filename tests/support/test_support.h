@@ -76,6 +76,12 @@ void UnregisterDriver();
 void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std::string& bytes,
                          const TempDir& scratch);
 
+// The name the tool gives the registry in its failure lines: the file that
+// RegisterDriver wrote in `scratch`, or the system's registry.
+std::string RegistryName(const TempDir& scratch);
+// The failure line, with its end, of a run with no driver registered.
+std::string UnregisteredFailure();
+
 // Whether the library at `path` is loaded into this process.
 bool IsLibraryLoaded(const std::string& path);
 
@@ -96,6 +102,8 @@ bool MakeFifo(const std::string& path);
 // end of file.
 void ReleasePipeReader(const std::string& path);
 bool SetPermissions(const std::string& path, unsigned mode);  // POSIX mode bits
+// Gives `path` itself, not a link's target, to user and group number `owner`.
+bool SetOwner(const std::string& path, unsigned owner);
 // Points the registry at an export file of these bytes, where the registry is one.
 bool UseRegistryFile(const std::string& bytes, const TempDir& scratch);
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "driver_key.h"
 #include "test_support.h"
 
 namespace {
@@ -168,7 +169,7 @@ void RegisterDriver(const std::string& libraryPath, const TempDir& scratch) {
 // REG_SZ as a quoted string, anything else as a hex list of its bytes.
 void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std::string& bytes,
                          const TempDir& scratch) {
-    std::string key = "SOFTWARE\\Tarvenic\\Drivers\\1.0";
+    std::string key = ZRL2VOLT_DRIVERS_KEY;
     if (!driverKey.empty()) {
         key += "\\" + driverKey;
     }
@@ -190,7 +191,7 @@ void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std:
             value += byte;
         }
     }
-    const std::string file = scratch.File("registry.reg");
+    const std::string file = RegistryName(scratch);
     WriteFileBytes(
         file, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\" + key + "]\r\n\"path\"=" + value + "\r\n");
     SetEnvironment("ZRL2VOLT_REGISTRY", file.c_str());
@@ -205,9 +206,25 @@ bool IsLibraryLoaded(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// An empty registry, not the system's: tests never depend on the machine's.
+constexpr char kNoRegistry[] = "/nonexistent/zrl2volt-registry.reg";
+
+}  // namespace
+
 void UnregisterDriver() {
-    // An empty registry, not the system's: tests never depend on the machine's.
-    SetEnvironment("ZRL2VOLT_REGISTRY", "/nonexistent/zrl2volt-registry.reg");
+    SetEnvironment("ZRL2VOLT_REGISTRY", kNoRegistry);
+}
+
+// The one registry file of the scratch directory, which the tool reads
+// through ZRL2VOLT_REGISTRY.
+std::string RegistryName(const TempDir& scratch) {
+    return scratch.File("registry.reg");
+}
+
+std::string UnregisteredFailure() {
+    return std::string("zrl2volt: ") + kNoRegistry + ": no such file\n";
 }
 
 void SetEnvironment(const char* name, const char* value) {
@@ -238,10 +255,14 @@ void ReleasePipeReader(const std::string& path) {
 }
 
 bool UseRegistryFile(const std::string& bytes, const TempDir& scratch) {
-    const std::string file = scratch.File("registry.reg");
+    const std::string file = RegistryName(scratch);
     WriteFileBytes(file, bytes);
     SetEnvironment("ZRL2VOLT_REGISTRY", file.c_str());
     return true;
+}
+
+bool SetOwner(const std::string& path, unsigned owner) {
+    return lchown(path.c_str(), owner, owner) == 0;
 }
 
 bool HasPosixModes() {

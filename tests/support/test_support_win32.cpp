@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "driver_key.h"
 #include "test_support.h"
 
 namespace {
 
-constexpr char kDriversKey[] = "SOFTWARE\\Tarvenic\\Drivers\\1.0";
+constexpr char kDriversKey[] = ZRL2VOLT_DRIVERS_KEY;
 
 uint64_t ToU64(const FILETIME& time) {
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -282,6 +283,14 @@ void UnregisterDriver() {
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, kDriversKey);
 }
 
+std::string RegistryName(const TempDir&) {
+    return "registry";
+}
+
+std::string UnregisteredFailure() {
+    return "zrl2volt: registry: no key HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY "\n";
+}
+
 void SetEnvironment(const char* name, const char* value) {
     // Both copies: the runtime's for getenv, the system's for children.
     SetEnvironmentVariableA(name, value);
@@ -322,6 +331,10 @@ void ReleasePipeReader(const std::string&) {}
 
 // The registry is the system's own here.
 bool UseRegistryFile(const std::string&, const TempDir&) {
+    return false;
+}
+
+bool SetOwner(const std::string&, unsigned) {
     return false;
 }
 

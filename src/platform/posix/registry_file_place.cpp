@@ -1,16 +1,10 @@
 #include "registry_file_place.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 namespace {
-
-bool Exists(const std::string& path) {
-    struct stat status = {};
-    return stat(path.c_str(), &status) == 0;
-}
 
 // The folder of the running executable, "" where the system does not say.
 std::string ExecutableFolder() {
@@ -34,19 +28,18 @@ RegistryFilePlaces InstalledRegistryFilePlaces() {
     return places;
 }
 
-std::string ChooseRegistryFile(const RegistryFilePlaces& places) {
+std::vector<RegistryFile> RegistryFilesToTry(const RegistryFilePlaces& places) {
     if (places.variable != nullptr && *places.variable != '\0') {
-        return places.variable;
+        return {{places.variable, false}};
     }
+    std::vector<RegistryFile> files;
     if (!places.executableFolder.empty() && !places.besideExecutable.empty()) {
         std::string beside = places.executableFolder;
         if (beside.back() != '/') {
             beside += '/';
         }
-        beside += places.besideExecutable;
-        if (Exists(beside)) {
-            return beside;
-        }
+        files.push_back({beside + places.besideExecutable, true});
     }
-    return places.configured;
+    files.push_back({places.configured, true});
+    return files;
 }

@@ -1,8 +1,13 @@
-// Where the registry export file that stands in for HKEY_LOCAL_MACHINE lies.
+// Where the registry export file that stands in for HKEY_LOCAL_MACHINE lies,
+// and the lookup of one path through those places.
 #ifndef ZRL2VOLT_PLATFORM_REGISTRY_FILE_PLACE_H_
 #define ZRL2VOLT_PLATFORM_REGISTRY_FILE_PLACE_H_
 
 #include <string>
+#include <vector>
+
+#include "registry.h"
+#include "trusted_path.h"
 
 struct RegistryFilePlaces {
     const char* variable = nullptr;  // ZRL2VOLT_REGISTRY; null when unset
@@ -14,9 +19,20 @@ struct RegistryFilePlaces {
 // The places of this process and of the build it comes from.
 RegistryFilePlaces InstalledRegistryFilePlaces();
 
-// The file that the variable names, when set and not empty, whether it exists
-// or not; else the first that exists of the file beside the executable and
-// the configured one, or the configured one when neither does.
-std::string ChooseRegistryFile(const RegistryFilePlaces& places);
+struct RegistryFile {
+    std::string path;
+    bool walked = false;  // found on the default route: it and its library must be trusted
+};
+
+// The files to try in turn: the variable's alone, when set and not empty,
+// as the user's own choice; else the one beside the executable, then the
+// configured one.
+std::vector<RegistryFile> RegistryFilesToTry(const RegistryFilePlaces& places);
+
+// ReadMachinePath over `files`: a file that is missing, or not trusted, is
+// passed over for the next; the first other one gives the answer.
+bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwners& owners,
+                       const char* subkey, const char* name, std::string* path,
+                       LookupFailures* failures);
 
 #endif  // ZRL2VOLT_PLATFORM_REGISTRY_FILE_PLACE_H_
