@@ -32,19 +32,22 @@ bool GetRecordingFileSize(RecordingFile file, uint64_t* size) {
     return true;
 }
 
-bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes) {
+bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes, size_t* got) {
     auto* next = static_cast<char*>(data);
-    while (bytes > 0) {
-        const ssize_t got = pread(static_cast<int>(file), next, bytes, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
+    *got = 0;
+    while (*got < bytes) {
+        const ssize_t read = pread(static_cast<int>(file), next + *got, bytes - *got,
+                                   static_cast<off_t>(offset + *got));
+        if (read < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
-            return false;  // an error, or the file ends early
+        if (read < 0) {
+            return false;
         }
-        next += got;
-        offset += static_cast<uint64_t>(got);
-        bytes -= static_cast<size_t>(got);
+        if (read == 0) {
+            break;  // the end of the file
+        }
+        *got += static_cast<size_t>(read);
     }
     return true;
 }
