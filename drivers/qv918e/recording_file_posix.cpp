@@ -6,9 +6,30 @@
 
 #include "recording_file.h"
 
-RecordingFile OpenRecordingFile(const char* path) {
+namespace {
+
+#ifdef O_NOATIME
+constexpr int kKeepAccessTime = O_NOATIME;
+#else
+constexpr int kKeepAccessTime = 0;
+#endif
+
+// Reading a recording leaves its access time as it was, where the system
+// lets this process (the file's owner, or one allowed to act for it) say so.
+int OpenForReading(const char* path) {
     // Non-blocking, so that opening a FIFO cannot wait for a writer.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const int fd = open(path, kFlags | kKeepAccessTime);
+    if (fd < 0 && errno == EPERM && kKeepAccessTime != 0) {
+        return open(path, kFlags);
+    }
+    return fd;
+}
+
+}  // namespace
+
+RecordingFile OpenRecordingFile(const char* path) {
+    const int fd = OpenForReading(path);
     if (fd < 0) {
         return kNoRecordingFile;
     }
