@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "device_reading.h"
-#include "generator_settings.h"
 #include "qv918e_device.h"
-#include "recording_writer.h"
+#include "recording_builder.h"
 #include "test_support.h"
 
 namespace {
@@ -33,14 +33,13 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 class AccessTimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GeneratorSettings settings;
-        settings.channelCount = 2;
-        settings.sectorSize = 512;
-        settings.sectorCount = 700;
-        settings.ring = true;
-        settings.streamValues = 124 * 1000 + 5;
-        std::string error;
-        ASSERT_TRUE(WriteRecording(settings, path_, &error)) << error;
+        // A ring of three 8-value slots, the oldest in the last.
+        TestRecording ring;
+        ring.cycleMode = 1;
+        ring.sampleCount = 20;
+        const std::vector<int32_t> values(8, 7);
+        ring.sectors = {{3, 4, values}, {4, 5, values}, {2, 3, values}};
+        WriteFileBytes(path_, BuildRecording(ring));
     }
 
     // An access time a day before the last change: one that a mount with
@@ -70,9 +69,7 @@ TEST_F(AccessTimeTest, ReadingEverythingOfARecordingLeavesItsAccessTime) {
     uint32_t sectorCount = 0;
     ASSERT_EQ(device.GetProperty(kPropertySectorCount, &sectorCount), 1);
     ASSERT_EQ(device.Seek(FindOldestSlot(&device, sectorCount), kSeekSamples), 1);
-    const ReadOutcome read = ReadToEnd(&device, 8192);
-    EXPECT_EQ(read.finalResult, 0);
-    EXPECT_FALSE(read.values.empty());
+    EXPECT_EQ(ReadToEnd(&device, 8192).values.size(), 20U);
     EXPECT_EQ(device.Close(), 1);
     EXPECT_TRUE(SameTime(AccessTime(path_), before));
 }
