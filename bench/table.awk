@@ -47,13 +47,13 @@ function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peak
     for (i = 1; i <= n; ++i) {
         limit = substr(goal[i], index(goal[i], "=") + 1) + 0  # a number, not text, to compare
         if (goal[i] ~ /^ratio=/) {
-            ratio = stat[large, "offsetRatio", "median"]
-            printf "  %-28s tool/dd+116 %.2f <= %.2f: %s (tool/dd %.2f)\n", name, ratio, limit,
-                verdict(ratio <= limit), stat[large, "ratio", "median"]
+            ratio = stat[large, "ratio", "median"]
+            printf "  %-28s tool/dd %.2f <= %.2f: %s (tool/dd+116 %.2f)\n", name, ratio, limit,
+                verdict(ratio <= limit), stat[large, "offsetRatio", "median"]
         } else if (goal[i] ~ /^growth=/) {
             tool = stat[large, "tool", "median"] / stat[small, "tool", "median"]
-            copy = stat[large, "offset", "median"] / stat[small, "offset", "median"]
-            printf "  %-28s %s takes %.1f x %s, dd+116 %.1f x; %.2f <= %.2f: %s\n", name,
+            copy = stat[large, "dd", "median"] / stat[small, "dd", "median"]
+            printf "  %-28s %s takes %.1f x %s, dd %.1f x; %.2f <= %.2f: %s\n", name,
                 size_name(sizeOf[large]), tool, size_name(sizeOf[small]), copy, tool / copy,
                 limit, verdict(tool / copy <= limit)
         } else if (goal[i] ~ /^peak=/) {
@@ -125,9 +125,8 @@ END {
         exit
     }
     print ""
-    print "goals, on medians of each case's largest runs; the limit is the copy with the"
-    print "tool's writes, dd+116 (tool/dd in brackets: its writes are aligned, which the"
-    print "format's are not):"
+    print "goals, on medians of each case's largest runs, against the plain copy, dd"
+    print "(tool/dd+116 in brackets: dd's writes 116 bytes past each 32 KiB boundary):"
     for (c = 1; c <= cases; ++c) {
         check(names[c], smallest[names[c]], largest[names[c]])
     }
