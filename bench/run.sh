@@ -138,15 +138,16 @@ measure() {
         # machine's own jitter weighs most, and the 1 GiB run is measured
         # against it: more rounds steady its median, at little cost.
         [ "$quick" = 1 ] || [ "$mib" -ge 1024 ] || n=$((rounds * 2 + 1))
+        # One unmeasured round first, cold ones too: the recording was just
+        # written, and what the system still does with it would otherwise
+        # land on the first runs.
         if [ "$cache" = cold ]; then
-            echo "== $label, $mib MiB: $n rounds"
             evict=$recording
-        else
-            echo "== $label, $mib MiB: warm-up, then $n rounds"
-            "$run" "$recording" >/dev/null
-            run_dd "$recording" >/dev/null
-            run_dd_after_header "$recording" >/dev/null
         fi
+        echo "== $label, $mib MiB: $cache, one round unmeasured, then $n rounds"
+        "$run" "$recording" >/dev/null
+        run_dd "$recording" >/dev/null
+        run_dd_after_header "$recording" >/dev/null
         for ((round = 0; round < n; ++round)); do
             local tool_run dd_run offset_run
             tool_run=$("$run" "$recording")
