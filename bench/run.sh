@@ -4,8 +4,9 @@
 # with a registry file of 100 MiB, then runs the driver's microbenchmarks.
 #   bash bench/run.sh           the full table with its goals, a few minutes
 #   bash bench/run.sh --quick   small recordings, one round: that it all still runs
-# Each round runs what the case measures (a conversion, or a plain read of
-# the recording), dd, and dd with its writes after a header like the tool's.
+# Each round runs what the case measures (a conversion, a verification of
+# one, or a plain read of the recording), dd, and dd with its writes after a
+# header like the tool's.
 # ROUNDS=N sets the rounds per 1 GiB recording (default 7; the 64 MiB ones
 # get twice as many and one more), JOBS=N the build's jobs.
 set -euo pipefail
@@ -82,7 +83,7 @@ generate_registry() {
 timed() {
     local log=$1
     shift
-    rm -f "$runs/copy.out"
+    [ -n "${keep_output:-}" ] || rm -f "$runs/copy.out"
     sync -f "$runs"
     "$timed_run" ${evict:+--evict "$evict"} "$log" "$@"
 }
@@ -93,6 +94,19 @@ run_convert() {
     grep -q "ZRL file save OK!" "$runs/tool.log" || {
         echo "zrl2volt failed on $recording:" >&2
         tr '\r' '\n' <"$runs/tool.log" | tail -5 >&2
+        exit 1
+    }
+    echo "$line"
+}
+
+# Verifies the output that the conversion before it left, as a user checks
+# a conversion or a copy of it.
+run_verify() {
+    local recording=$1 line
+    line=$(cd "$runs" && keep_output=1 timed "$runs/tool.log" "$tool" --verify "$recording" copy.out)
+    grep -q "^copy.out: matches " "$runs/tool.log" || {
+        echo "zrl2volt --verify failed on $recording:" >&2
+        tail -5 "$runs/tool.log" >&2
         exit 1
     }
     echo "$line"
@@ -116,9 +130,12 @@ run_dd_after_header() {
 }
 
 # One line per round: case, size in MiB, seconds and peak KiB of what the
-# case measures, dd seconds, seconds of dd after a header, and the case's
-# goals, which bench/table.awk checks on its largest size:
+# case measures, dd seconds, seconds of dd after a header, seconds of the
+# conversion that a verification checks (empty in other cases), and the
+# case's goals, which bench/table.awk checks on its largest size:
 #   ratio=R    median of the measured time over dd's at most R
+#   conversion=R  median of the verification's time over its conversion's
+#              at most R
 #   growth=G   the measured time from the smallest size to the largest at
 #              most G times dd's in the same run
 #   peak=K     peak RSS at most K KiB
@@ -127,7 +144,7 @@ results="$runs/results.txt"
 : >"$results"
 evict=""
 
-# measure LABEL MODE SECTOR_BYTES warm|cold "SIZE_MIB..." "GOAL..." [convert|cat]
+# measure LABEL MODE SECTOR_BYTES warm|cold "SIZE_MIB..." "GOAL..." [convert|cat|verify]
 measure() {
     local label=$1 mode=$2 sector=$3 cache=$4 sizes=$5 goals=$6 run=run_${7:-convert}
     for mib in $sizes; do
@@ -145,15 +162,20 @@ measure() {
             evict=$recording
         fi
         echo "== $label, $mib MiB: $cache, one round unmeasured, then $n rounds"
+        [ "$run" != run_verify ] || run_convert "$recording" >/dev/null
         "$run" "$recording" >/dev/null
         run_dd "$recording" >/dev/null
         run_dd_after_header "$recording" >/dev/null
         for ((round = 0; round < n; ++round)); do
-            local tool_run dd_run offset_run
+            local tool_run dd_run offset_run conversion=""
+            if [ "$run" = run_verify ]; then
+                conversion=$(run_convert "$recording")
+                conversion=${conversion% *}
+            fi
             tool_run=$("$run" "$recording")
             dd_run=$(run_dd "$recording")
             offset_run=$(run_dd_after_header "$recording")
-            echo "$label|$mib|${tool_run% *}|${tool_run#* }|${dd_run% *}|${offset_run% *}|$goals" \
+            echo "$label|$mib|${tool_run% *}|${tool_run#* }|${dd_run% *}|${offset_run% *}|$conversion|$goals" \
                 >>"$results"
         done
         evict=""
@@ -172,6 +194,10 @@ measure "ring, 64 KiB sectors" ring 65536 warm "$small $large" "ratio=1.20 growt
 measure "linear, 512 B sectors, cold" linear 512 cold "$large" "ratio=1.16 peak=8192"
 measure "ring, 512 B sectors, cold" ring 512 cold "$large" "ratio=1.92 peak=8192"
 measure "cat of the ring, cold" ring 512 cold "$large" "" cat
+# A verification reads the recording as a conversion does, and the output
+# beside it instead of writing one.
+measure "verify, linear, 512 B" linear 512 warm "$large" "conversion=1.15 peak=8192" verify
+measure "verify, ring, 512 B" ring 512 warm "$large" "conversion=1.15 peak=8192" verify
 # The registry file is read for one key: its size must not show in memory.
 generate_registry "$registry_mib" "$runs/big.reg"
 ZRL2VOLT_REGISTRY="$runs/big.reg" measure "registry file of $registry_mib MiB" \

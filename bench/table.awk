@@ -1,5 +1,5 @@
 # The benchmark's table, from lines "case|MiB|tool s|tool peak KiB|dd s|
-# dd after a header s|goals", one per round, each case's sizes from small to
+# dd after a header s|conversion s|goals", one per round, each case's sizes from small to
 # large. With -v goals=1 it also checks each case's goals (see bench/run.sh)
 # on its largest size.
 
@@ -50,6 +50,10 @@ function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peak
             ratio = stat[large, "ratio", "median"]
             printf "  %-28s tool/dd %.2f <= %.2f: %s (tool/dd+116 %.2f)\n", name, ratio, limit,
                 verdict(ratio <= limit), stat[large, "offsetRatio", "median"]
+        } else if (goal[i] ~ /^conversion=/) {
+            ratio = stat[large, "conversionRatio", "median"]
+            printf "  %-28s tool/conversion %.2f <= %.2f: %s (conversion %.3f s)\n", name, ratio,
+                limit, verdict(ratio <= limit), stat[large, "conversion", "median"]
         } else if (goal[i] ~ /^growth=/) {
             tool = stat[large, "tool", "median"] / stat[small, "tool", "median"]
             copy = stat[large, "dd", "median"] / stat[small, "dd", "median"]
@@ -83,9 +87,9 @@ function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peak
         }
         largest[$1] = key
     }
-    goalsOf[$1] = $7
+    goalsOf[$1] = $8
     n = ++count[key]
-    for (c = 3; c <= 6; ++c) {
+    for (c = 3; c <= 7; ++c) {
         row[key, n, c] = $c
     }
     if ($4 > peak[key]) {
@@ -107,6 +111,10 @@ END {
         summarize(key, 6, "offset", 0)
         summarize(key, 5, "ratio", 1)
         summarize(key, 6, "offsetRatio", 1)
+        if (row[key, 1, 7] != "") {
+            summarize(key, 7, "conversion", 0)
+            summarize(key, 7, "conversionRatio", 1)
+        }
         growth = ""
         diff = ""
         small = smallest[part[1]]
