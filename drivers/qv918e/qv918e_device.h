@@ -1,5 +1,5 @@
-// The IZRL device object: one recording open at a time, read through one
-// reader by the sector records' place and the samples' place in it.
+// The IZRL device object: one recording open at a time, whose sector records
+// and samples come through one reader, each from a place of its own.
 #ifndef QV918E_QV918E_DEVICE_H_
 #define QV918E_QV918E_DEVICE_H_
 
