@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Times zrl2volt against a plain copy of the same recording with the same
-# 32 KiB writes (dd bs=32k), on recordings of 64 MiB and 1 GiB, warm in the
-# page cache and cold, and once with a registry file of 100 MiB, then runs
-# the driver's microbenchmarks.
+# Times zrl2volt against a plain copy of the same recording (dd bs=32k), on
+# recordings of 64 MiB and 1 GiB, warm in the page cache and cold, and once
+# with a registry file of 100 MiB, then runs the driver's microbenchmarks.
 #   bash bench/run.sh           the full table with its goals, a few minutes
 #   bash bench/run.sh --quick   small recordings, one round: that it all still runs
-# Each round runs the tool, dd, and dd with its writes after a header like
-# the tool's. ROUNDS=N sets the rounds per 1 GiB recording (default 7; the
-# 64 MiB ones get twice as many and one more), JOBS=N the build's jobs.
+# Each round runs what the case measures (a conversion, a verification of
+# one, or a plain read of the recording), dd, and dd with its writes after a
+# header like the tool's.
+# ROUNDS=N sets the rounds per 1 GiB recording (default 7; the 64 MiB ones
+# get twice as many and one more), JOBS=N the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -82,12 +83,12 @@ generate_registry() {
 timed() {
     local log=$1
     shift
-    rm -f "$runs/copy.out"
+    [ -n "${keep_output:-}" ] || rm -f "$runs/copy.out"
     sync -f "$runs"
     "$timed_run" ${evict:+--evict "$evict"} "$log" "$@"
 }
 
-run_tool() {
+run_convert() {
     local recording=$1 line
     line=$(cd "$runs" && timed "$runs/tool.log" "$tool" "$recording" copy.out)
     grep -q "ZRL file save OK!" "$runs/tool.log" || {
@@ -96,6 +97,25 @@ run_tool() {
         exit 1
     }
     echo "$line"
+}
+
+# Verifies the output that the conversion before it left, as a user checks
+# a conversion or a copy of it.
+run_verify() {
+    local recording=$1 line
+    line=$(cd "$runs" && keep_output=1 timed "$runs/tool.log" "$tool" --verify "$recording" copy.out)
+    grep -q "^copy.out: matches " "$runs/tool.log" || {
+        echo "zrl2volt --verify failed on $recording:" >&2
+        tail -5 "$runs/tool.log" >&2
+        exit 1
+    }
+    echo "$line"
+}
+
+# What reading the recording alone costs, with nothing written: the floor of
+# a ring's scan, which reads all of it before the first write.
+run_cat() {
+    timed /dev/null cat "$1"
 }
 
 run_dd() {
@@ -109,21 +129,24 @@ run_dd_after_header() {
     timed "$runs/dd.log" dd if="$1" of="$runs/copy.out" bs=32k seek=116 oflag=seek_bytes
 }
 
-# One line per round: case, size in MiB, tool seconds, tool peak KiB, dd
-# seconds, seconds of dd after a header, and the case's goals, which
-# bench/table.awk checks on its largest size:
-#   ratio=R    median tool/dd+116 at most R
-#   growth=G   the tool's time from the smallest size to the largest at most
-#              G times dd+116's in the same run
+# One line per round: case, size in MiB, seconds and peak KiB of what the
+# case measures, dd seconds, seconds of dd after a header, seconds of the
+# conversion that a verification checks (empty in other cases), and the
+# case's goals, which bench/table.awk checks on its largest size:
+#   ratio=R    median of the measured time over dd's at most R
+#   conversion=R  median of the verification's time over its conversion's
+#              at most R
+#   growth=G   the measured time from the smallest size to the largest at
+#              most G times dd's in the same run
 #   peak=K     peak RSS at most K KiB
 #   spread=K   peak RSS of the sizes within K KiB of each other
 results="$runs/results.txt"
 : >"$results"
 evict=""
 
-# measure LABEL MODE SECTOR_BYTES warm|cold "SIZE_MIB..." "GOAL..."
+# measure LABEL MODE SECTOR_BYTES warm|cold "SIZE_MIB..." "GOAL..." [convert|cat|verify]
 measure() {
-    local label=$1 mode=$2 sector=$3 cache=$4 sizes=$5 goals=$6
+    local label=$1 mode=$2 sector=$3 cache=$4 sizes=$5 goals=$6 run=run_${7:-convert}
     for mib in $sizes; do
         local recording="$runs/$mode-$sector-$mib.zrl"
         generate "$mode" "$sector" "$mib" "$recording"
@@ -132,21 +155,27 @@ measure() {
         # machine's own jitter weighs most, and the 1 GiB run is measured
         # against it: more rounds steady its median, at little cost.
         [ "$quick" = 1 ] || [ "$mib" -ge 1024 ] || n=$((rounds * 2 + 1))
+        # One unmeasured round first, cold ones too: the recording was just
+        # written, and what the system still does with it would otherwise
+        # land on the first runs.
         if [ "$cache" = cold ]; then
-            echo "== $label, $mib MiB: $n rounds"
             evict=$recording
-        else
-            echo "== $label, $mib MiB: warm-up, then $n rounds"
-            run_tool "$recording" >/dev/null
-            run_dd "$recording" >/dev/null
-            run_dd_after_header "$recording" >/dev/null
         fi
+        echo "== $label, $mib MiB: $cache, one round unmeasured, then $n rounds"
+        [ "$run" != run_verify ] || run_convert "$recording" >/dev/null
+        "$run" "$recording" >/dev/null
+        run_dd "$recording" >/dev/null
+        run_dd_after_header "$recording" >/dev/null
         for ((round = 0; round < n; ++round)); do
-            local tool_run dd_run offset_run
-            tool_run=$(run_tool "$recording")
+            local tool_run dd_run offset_run conversion=""
+            if [ "$run" = run_verify ]; then
+                conversion=$(run_convert "$recording")
+                conversion=${conversion% *}
+            fi
+            tool_run=$("$run" "$recording")
             dd_run=$(run_dd "$recording")
             offset_run=$(run_dd_after_header "$recording")
-            echo "$label|$mib|${tool_run% *}|${tool_run#* }|${dd_run% *}|${offset_run% *}|$goals" \
+            echo "$label|$mib|${tool_run% *}|${tool_run#* }|${dd_run% *}|${offset_run% *}|$conversion|$goals" \
                 >>"$results"
         done
         evict=""
@@ -154,13 +183,21 @@ measure() {
     done
 }
 
+# Each limit allows for what a converter of this format must do beyond dd's
+# copy: take the samples out of their sectors, and for a ring read every
+# sector's record first (docs/benchmarks.md has the copies that show it).
 memory="peak=8192 spread=1024"
-measure "linear, 512 B sectors" linear 512 warm "$small $large" "ratio=1.05 growth=1.10 $memory"
-measure "linear, 64 KiB sectors" linear 65536 warm "$small $large" "ratio=1.05 growth=1.10 $memory"
-measure "ring, 512 B sectors" ring 512 warm "$small $large" "ratio=1.40 growth=1.10 $memory"
-measure "ring, 64 KiB sectors" ring 65536 warm "$small $large" "ratio=1.05 growth=1.10 $memory"
-measure "linear, 512 B sectors, cold" linear 512 cold "$large" "ratio=1.05 peak=8192"
-measure "ring, 512 B sectors, cold" ring 512 cold "$large" "ratio=1.30 peak=8192"
+measure "linear, 512 B sectors" linear 512 warm "$small $large" "ratio=1.20 growth=1.10 $memory"
+measure "linear, 64 KiB sectors" linear 65536 warm "$small $large" "ratio=1.08 growth=1.10 $memory"
+measure "ring, 512 B sectors" ring 512 warm "$small $large" "ratio=1.57 growth=1.10 $memory"
+measure "ring, 64 KiB sectors" ring 65536 warm "$small $large" "ratio=1.20 growth=1.10 $memory"
+measure "linear, 512 B sectors, cold" linear 512 cold "$large" "ratio=1.16 peak=8192"
+measure "ring, 512 B sectors, cold" ring 512 cold "$large" "ratio=1.92 peak=8192"
+measure "cat of the ring, cold" ring 512 cold "$large" "" cat
+# A verification reads the recording as a conversion does, and the output
+# beside it instead of writing one.
+measure "verify, linear, 512 B" linear 512 warm "$large" "conversion=1.15 peak=8192" verify
+measure "verify, ring, 512 B" ring 512 warm "$large" "conversion=1.15 peak=8192" verify
 # The registry file is read for one key: its size must not show in memory.
 generate_registry "$registry_mib" "$runs/big.reg"
 ZRL2VOLT_REGISTRY="$runs/big.reg" measure "registry file of $registry_mib MiB" \

@@ -1,5 +1,5 @@
 # The benchmark's table, from lines "case|MiB|tool s|tool peak KiB|dd s|
-# dd after a header s|goals", one per round, each case's sizes from small to
+# dd after a header s|conversion s|goals", one per round, each case's sizes from small to
 # large. With -v goals=1 it also checks each case's goals (see bench/run.sh)
 # on its largest size.
 
@@ -47,13 +47,17 @@ function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peak
     for (i = 1; i <= n; ++i) {
         limit = substr(goal[i], index(goal[i], "=") + 1) + 0  # a number, not text, to compare
         if (goal[i] ~ /^ratio=/) {
-            ratio = stat[large, "offsetRatio", "median"]
-            printf "  %-28s tool/dd+116 %.2f <= %.2f: %s (tool/dd %.2f)\n", name, ratio, limit,
-                verdict(ratio <= limit), stat[large, "ratio", "median"]
+            ratio = stat[large, "ratio", "median"]
+            printf "  %-28s tool/dd %.2f <= %.2f: %s (tool/dd+116 %.2f)\n", name, ratio, limit,
+                verdict(ratio <= limit), stat[large, "offsetRatio", "median"]
+        } else if (goal[i] ~ /^conversion=/) {
+            ratio = stat[large, "conversionRatio", "median"]
+            printf "  %-28s tool/conversion %.2f <= %.2f: %s (conversion %.3f s)\n", name, ratio,
+                limit, verdict(ratio <= limit), stat[large, "conversion", "median"]
         } else if (goal[i] ~ /^growth=/) {
             tool = stat[large, "tool", "median"] / stat[small, "tool", "median"]
-            copy = stat[large, "offset", "median"] / stat[small, "offset", "median"]
-            printf "  %-28s %s takes %.1f x %s, dd+116 %.1f x; %.2f <= %.2f: %s\n", name,
+            copy = stat[large, "dd", "median"] / stat[small, "dd", "median"]
+            printf "  %-28s %s takes %.1f x %s, dd %.1f x; %.2f <= %.2f: %s\n", name,
                 size_name(sizeOf[large]), tool, size_name(sizeOf[small]), copy, tool / copy,
                 limit, verdict(tool / copy <= limit)
         } else if (goal[i] ~ /^peak=/) {
@@ -83,9 +87,9 @@ function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peak
         }
         largest[$1] = key
     }
-    goalsOf[$1] = $7
+    goalsOf[$1] = $8
     n = ++count[key]
-    for (c = 3; c <= 6; ++c) {
+    for (c = 3; c <= 7; ++c) {
         row[key, n, c] = $c
     }
     if ($4 > peak[key]) {
@@ -107,6 +111,10 @@ END {
         summarize(key, 6, "offset", 0)
         summarize(key, 5, "ratio", 1)
         summarize(key, 6, "offsetRatio", 1)
+        if (row[key, 1, 7] != "") {
+            summarize(key, 7, "conversion", 0)
+            summarize(key, 7, "conversionRatio", 1)
+        }
         growth = ""
         diff = ""
         small = smallest[part[1]]
@@ -125,9 +133,8 @@ END {
         exit
     }
     print ""
-    print "goals, on medians of each case's largest runs; the limit is the copy with the"
-    print "tool's writes, dd+116 (tool/dd in brackets: its writes are aligned, which the"
-    print "format's are not):"
+    print "goals, on medians of each case's largest runs, against the plain copy, dd"
+    print "(tool/dd+116 in brackets: dd's writes 116 bytes past each 32 KiB boundary):"
     for (c = 1; c <= cases; ++c) {
         check(names[c], smallest[names[c]], largest[names[c]])
     }

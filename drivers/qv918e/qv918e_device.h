@@ -1,13 +1,11 @@
-// The IZRL device object: one recording open at a time, a sector-record
-// reader and a sample reader over it.
+// The IZRL device object: one recording open at a time, whose sector records
+// and samples come through one reader, each from a place of its own.
 #ifndef QV918E_QV918E_DEVICE_H_
 #define QV918E_QV918E_DEVICE_H_
 
 #include <cstdint>
-#include <vector>
 
 #include "device_interface.h"
-#include "recording_file.h"
 #include "recording_header.h"
 #include "recording_layout.h"
 #include "recording_reads.h"
@@ -28,27 +26,16 @@ public:
     int GetProperty(int id, void* value) override;
 
 private:
-    const uint8_t* HeldRecord(uint32_t slot);
-    int ReadSampleRun(int32_t* buffer, int wanted);
+    bool IsOpen() const { return reader_.file != kNoRecordingFile; }
 
-    bool isOpen_ = false;
     // Set by a read that failed on the file: from then on every read fails,
     // so that a caller that took the failure for the end learns otherwise at
     // its next read. Cleared when the recording is closed.
     bool readFailed_ = false;
     RecordingHeader header_;
-    RecordingFile file_ = kNoRecordingFile;
-    RecordingReader* reader_ = nullptr;
+    RecordingReader reader_;
     uint32_t nextRecordSlot_ = 0;  // the sector count once all are read
-    // Sector records read ahead of the record reader: those of the slots
-    // from recordsFirst_ on.
-    std::vector<uint8_t> records_;
-    uint32_t recordsFirst_ = 0;
-    uint32_t recordsHeld_ = 0;
     SampleCursor samples_;
-    // Where one read puts the samples of consecutive sectors; the records
-    // between them are skipped.
-    std::vector<FilePiece> pieces_;
 };
 
 #endif  // QV918E_QV918E_DEVICE_H_

@@ -15,9 +15,9 @@ RecordingFile OpenRecordingFile(const char* path);
 
 bool GetRecordingFileSize(RecordingFile file, uint64_t* size);
 
-// Reads exactly `bytes` from `offset`; false when the file holds fewer or
-// the system fails.
-bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes);
+// Reads `bytes` from `offset` on, fewer only where the file ends, and puts
+// how many in `*got`; false when the system fails.
+bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes, size_t* got);
 
 void CloseRecordingFile(RecordingFile file);
 

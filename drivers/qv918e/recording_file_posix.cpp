@@ -6,9 +6,30 @@
 
 #include "recording_file.h"
 
-RecordingFile OpenRecordingFile(const char* path) {
+namespace {
+
+#ifdef O_NOATIME
+constexpr int kKeepAccessTime = O_NOATIME;
+#else
+constexpr int kKeepAccessTime = 0;
+#endif
+
+// Reading a recording leaves its access time as it was, where the system
+// lets this process (the file's owner, or one allowed to act for it) say so.
+int OpenForReading(const char* path) {
     // Non-blocking, so that opening a FIFO cannot wait for a writer.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const int fd = open(path, kFlags | kKeepAccessTime);
+    if (fd < 0 && errno == EPERM && kKeepAccessTime != 0) {
+        return open(path, kFlags);
+    }
+    return fd;
+}
+
+}  // namespace
+
+RecordingFile OpenRecordingFile(const char* path) {
+    const int fd = OpenForReading(path);
     if (fd < 0) {
         return kNoRecordingFile;
     }
@@ -32,19 +53,22 @@ bool GetRecordingFileSize(RecordingFile file, uint64_t* size) {
     return true;
 }
 
-bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes) {
+bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes, size_t* got) {
     auto* next = static_cast<char*>(data);
-    while (bytes > 0) {
-        const ssize_t got = pread(static_cast<int>(file), next, bytes, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
+    *got = 0;
+    while (*got < bytes) {
+        const ssize_t read = pread(static_cast<int>(file), next + *got, bytes - *got,
+                                   static_cast<off_t>(offset + *got));
+        if (read < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
-            return false;  // an error, or the file ends early
+        if (read < 0) {
+            return false;
         }
-        next += got;
-        offset += static_cast<uint64_t>(got);
-        bytes -= static_cast<size_t>(got);
+        if (read == 0) {
+            break;  // the end of the file
+        }
+        *got += static_cast<size_t>(read);
     }
     return true;
 }

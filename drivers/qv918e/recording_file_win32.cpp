@@ -39,20 +39,22 @@ bool GetRecordingFileSize(RecordingFile file, uint64_t* size) {
     return true;
 }
 
-bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes) {
+bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes, size_t* got) {
     auto* next = static_cast<char*>(data);
-    while (bytes > 0) {
+    *got = 0;
+    while (*got < bytes) {
         OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        DWORD got = 0;
-        const auto wanted = static_cast<DWORD>(std::min(bytes, kMaxReadBytes));
-        if (!ReadFile(ToHandle(file), next, wanted, &got, &at) || got == 0) {
-            return false;  // an error, or the file ends early
+        at.Offset = static_cast<DWORD>(offset + *got);
+        at.OffsetHigh = static_cast<DWORD>((offset + *got) >> 32);
+        DWORD read = 0;
+        const auto wanted = static_cast<DWORD>(std::min(bytes - *got, kMaxReadBytes));
+        if (!ReadFile(ToHandle(file), next + *got, wanted, &read, &at)) {
+            return GetLastError() == ERROR_HANDLE_EOF;  // past the end, as read at the end
         }
-        next += got;
-        offset += got;
-        bytes -= got;
+        if (read == 0) {
+            break;  // the end of the file
+        }
+        *got += read;
     }
     return true;
 }

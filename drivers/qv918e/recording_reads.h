@@ -1,38 +1,46 @@
-// Reading a recording's bytes in bulk: the samples, which lie between sector
-// records, and the records alone. Every byte comes from a positioned read,
-// so that a file cut short or failing under the reader gives a failed read
-// and nothing else.
+// Reading a recording's bytes: one span of the file in memory, filled by one
+// positioned read, serves the header, the sector records and the samples of
+// small sectors; a long run of samples goes straight from the file into the
+// caller's memory. Every byte comes from a positioned read, so that a file
+// cut short or failing under the reader gives a failed read and nothing else.
 #ifndef QV918E_RECORDING_READS_H_
 #define QV918E_RECORDING_READS_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "recording_file.h"
-#include "recording_header.h"
 
-struct RecordingReader;
+// The most that one view of the file holds.
+constexpr size_t kSpanBytes = size_t{128} << 10;
 
-// A reader of `file`, which stays the caller's and open while the reader is.
-RecordingReader* StartRecordingReader(RecordingFile file);
-void StopRecordingReader(RecordingReader* reader);
-
-// One stretch of memory that a read fills; with no memory, bytes to skip.
-struct FilePiece {
-    void* data;
-    size_t bytes;
+struct RecordingReader {
+    RecordingFile file = kNoRecordingFile;
+    std::vector<uint8_t> span;  // kSpanBytes while the file is open
+    uint64_t start = 0;         // where in the file span[0] is
+    size_t held = 0;            // bytes of the file in the span from there
+    // What a read into the span takes at least, as far as the file goes: no
+    // more than asked until the reader is fitted to the sectors.
+    size_t refill = 0;
 };
 
-// Reads the bytes that follow one another in the file from `offset` into the
-// pieces in turn. False when the file holds fewer or the system fails.
-bool ReadRecordingPieces(RecordingReader* reader, uint64_t offset, const FilePiece* pieces,
-                         size_t count);
+// Opens `path` for the reader; false, with nothing open, when it cannot be.
+bool OpenRecordingReader(RecordingReader* reader, const char* path);
+// Closes the file and frees the span: the reader is as new.
+void CloseRecordingReader(RecordingReader* reader);
 
-// Copies `count` sector records (kSectorRecordBytes each) that start
-// `stride` bytes apart, the first at `offset`, one after the other into
-// `records`. Gives the number copied: fewer than `count` when the file ends
-// or fails before the rest.
-size_t ReadRecordingRecords(RecordingReader* reader, uint64_t offset, uint64_t stride, size_t count,
-                            uint8_t* records);
+// Reads ahead as suits sectors of `sectorBytes`: a span's worth of small
+// ones, whose records and samples all come out of the span, and no more of
+// large ones than a short run of samples at a sector's end needs.
+void FitReaderToSectors(RecordingReader* reader, uint32_t sectorBytes);
+
+// The `bytes` (at most kSpanBytes) from `offset` on, valid until the next
+// read; null when the file holds fewer or the system fails.
+const uint8_t* ViewRecordingBytes(RecordingReader* reader, uint64_t offset, size_t bytes);
+
+// Copies the `bytes` from `offset` on into `data`; false when the file holds
+// fewer or the system fails.
+bool CopyRecordingBytes(RecordingReader* reader, uint64_t offset, void* data, size_t bytes);
 
 #endif  // QV918E_RECORDING_READS_H_
