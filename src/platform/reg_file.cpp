@@ -181,9 +181,9 @@ void ReadSection(Search& search, std::string_view line) {
     if (line.back() != ']') {
         return;
     }
-    const bool deletion = line[1] == '-';
-    const std::string name =
-        LowerAscii(line.substr(deletion ? 2 : 1, line.size() - (deletion ? 3 : 2)));
+    const std::string_view inside = line.substr(1, line.size() - 2);
+    const bool deletion = StartsWith(inside, "-");
+    const std::string name = LowerAscii(inside.substr(deletion ? 1 : 0));
     if (!IsMachineKey(name)) {
         return;
     }
