@@ -22,16 +22,6 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, path.rfind('/') + 1);
 }
 
-// The folder of the running executable, "" where the system does not say.
-std::string ExecutableFolder() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || static_cast<size_t>(length) == sizeof path) {
-        return "";
-    }
-    return FolderOf(std::string(path, static_cast<size_t>(length)));
-}
-
 // What a failure line says of a file that a walk or an open found unusable.
 std::string WalkReason(const PathWalk& walk) {
     switch (walk.result) {
@@ -157,8 +147,9 @@ bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwne
 
 bool ReadMachinePath(const char* subkey, const char* name, std::string* path,
                      LookupFailures* failures) {
+    // The running executable's folder: "" where the system does not say.
     const std::vector<RegistryFile> files =
-        RegistryFilesToTry(getenv("ZRL2VOLT_REGISTRY"), ExecutableFolder(),
+        RegistryFilesToTry(getenv("ZRL2VOLT_REGISTRY"), FolderOf(ReadLink("/proc/self/exe")),
                            ZRL2VOLT_REGISTRY_FROM_BIN, ZRL2VOLT_SYSTEM_REGISTRY);
     return ReadPathFromFiles(files, ProcessOwners(), subkey, name, path, failures);
 }

@@ -49,13 +49,6 @@ std::string Distrust(const std::string& path, const struct stat& status,
     return "";
 }
 
-std::string ReadLink(const std::string& path) {
-    std::string target(4096, '\0');
-    const ssize_t length = readlink(path.c_str(), &target[0], target.size());
-    target.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return target;
-}
-
 bool Fail(PathWalk* walk, PathWalk::Result result, const std::string& reason) {
     walk->result = result;
     walk->reason = reason;
@@ -100,6 +93,13 @@ bool StepInto(const std::string& next, const TrustedOwners& owners, std::string*
 }
 
 }  // namespace
+
+std::string ReadLink(const std::string& path) {
+    std::string target(4096, '\0');
+    const ssize_t length = readlink(path.c_str(), &target[0], target.size());
+    target.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return target;
+}
 
 TrustedOwners ProcessOwners() {
     TrustedOwners owners;
