@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "system_error.h"
 
@@ -232,8 +233,7 @@ void ReadValue(Search& search, std::string_view line) {
 
 void ReadLine(Search& search, std::string_view line) {
     line = TrimBlanks(line);
-    const bool continued = search.continues;
-    search.continues = false;
+    const bool continued = std::exchange(search.continues, false);
     // A section never continues a list: one cut short must not take the next key's name.
     if (StartsWith(line, "[")) {
         ReadSection(search, line);
@@ -265,9 +265,8 @@ RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::strin
     Search search;
     search.key = std::string(kHive) + (key.empty() ? "" : "\\") + LowerAscii(key);
     search.name = LowerAscii(name);
-    if (key.empty()) {
-        search.found.answer = RegistryAnswer::kNoValue;  // the hive is always there
-    }
+    // The hive is always there.
+    search.found.answer = key.empty() ? RegistryAnswer::kNoValue : RegistryAnswer::kNoKey;
     LineReader reader;
     reader.file = file;
     StartReading(reader);
