@@ -13,7 +13,7 @@
 
 #include "driver_key.h"
 #include "registry.h"
-#include "registry_file_place.h"
+#include "registry_files.h"
 #include "test_support.h"
 #include "trusted_path.h"
 
@@ -202,13 +202,9 @@ TEST(RegistryFilePlace, TriesThePlacesThatApply) {
         {"no installed place of its own", nullptr, "/x/bin", "", {{"/configured.reg", true}}},
     };
     for (const auto& c : cases) {
-        RegistryFilePlaces places;
-        places.variable = c.variable;
-        places.executableFolder = c.folder;
-        places.besideExecutable = c.fromBin;
-        places.configured = "/configured.reg";
         Files files;
-        for (const RegistryFile& file : RegistryFilesToTry(places)) {
+        for (const RegistryFile& file :
+             RegistryFilesToTry(c.variable, c.folder, c.fromBin, "/configured.reg")) {
             files.emplace_back(file.path, file.walked);
         }
         EXPECT_EQ(files, c.files) << c.what;

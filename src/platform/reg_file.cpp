@@ -2,18 +2,19 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "system_error.h"
 
 namespace {
 
 constexpr std::string_view kHeaders[] = {"Windows Registry Editor Version 5.00", "REGEDIT4"};
-constexpr std::string_view kHive = "HKEY_LOCAL_MACHINE";
+constexpr char kNoExport[] = "not a registry export file";
+// HKEY_LOCAL_MACHINE in the lower case that key names are compared in.
+constexpr std::string_view kHive = "hkey_local_machine";
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 // --- Lines ----------------------------------------------------------------
-
-constexpr char kNoExport[] = "not a registry export file";
 
 // The file's lines: UTF-16LE after its byte-order mark, else UTF-8 or the
 // system's 8-bit text, the bytes as they stand.
@@ -51,18 +52,16 @@ void AppendUtf8(uint32_t code, std::string* out) {
 // A code unit onto the line; a surrogate without its other half becomes U+FFFD.
 void AppendUnit(uint32_t unit, uint32_t* high, std::string* line) {
     const bool isLow = unit >= 0xDC00 && unit < 0xE000;
-    if (*high != 0) {
-        const uint32_t first = *high;
+    if (*high != 0 && isLow) {
+        AppendUtf8(0x10000 + ((*high - 0xD800) << 10) + (unit - 0xDC00), line);
         *high = 0;
-        if (isLow) {
-            AppendUtf8(0x10000 + ((first - 0xD800) << 10) + (unit - 0xDC00), line);
-            return;
-        }
+        return;
+    }
+    if (*high != 0) {
         AppendUtf8(kReplacementCharacter, line);
     }
-    if (unit >= 0xD800 && unit < 0xDC00) {
-        *high = unit;
-    } else {
+    *high = unit >= 0xD800 && unit < 0xDC00 ? unit : 0;
+    if (*high == 0) {
         AppendUtf8(isLow ? kReplacementCharacter : unit, line);
     }
 }
@@ -119,14 +118,10 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string LowerAscii(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
-        c = LowerAscii(c);
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     return lower;
 }
@@ -158,52 +153,50 @@ bool ParseQuoted(std::string_view& text, std::string* out) {
 
 // --- Keys -----------------------------------------------------------------
 
-// A key's full name in lower case, when it is one of HKEY_LOCAL_MACHINE:
-// none has an empty part.
-bool IsMachineKey(const std::string& name) {
-    const std::string hive = LowerAscii(kHive);
-    return StartsWith(name, hive) && (name.size() == hive.size() || name[hive.size()] == '\\') &&
-           name.back() != '\\' && name.find("\\\\") == std::string::npos;
-}
-
 // `path` is `ancestor` or lies below it.
 bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
     return StartsWith(path, ancestor) &&
            (path.size() == ancestor.size() || path[ancestor.size()] == '\\');
 }
 
+// A key's full name in lower case, when it is one of HKEY_LOCAL_MACHINE:
+// none has an empty part.
+bool IsMachineKey(const std::string& name) {
+    return IsAtOrBelow(name, kHive) && name.back() != '\\' &&
+           name.find("\\\\") == std::string::npos;
+}
+
 // --- The lookup -----------------------------------------------------------
 
-enum class ValueForm { kNone, kString, kOther };
-
 struct Search {
-    std::string key;  // the full name, in lower case
-    std::string name;
-    bool exists = false;     // so far in the file; a descendant brings the key into being
+    std::string key;         // the full name, in lower case
+    std::string name;        // in lower case
     bool inKey = false;      // the current section is the key's
-    bool continues = false;  // the line before ended a list of the key in "\"
-    ValueForm form = ValueForm::kNone;
-    std::string value;
+    bool continues = false;  // the line before ended a list in "\"
+    RegistryString found;    // so far in the file
 };
 
+// A line that begins with "[".
 void ReadSection(Search& search, std::string_view line) {
     search.inKey = false;
-    if (line.size() < 2 || line.back() != ']') {
+    if (line.back() != ']') {
         return;
     }
-    const bool deletion = line[1] == '-';
-    const std::string name =
-        LowerAscii(line.substr(deletion ? 2 : 1, line.size() - (deletion ? 3 : 2)));
+    const std::string_view inside = line.substr(1, line.size() - 2);
+    const bool deletion = StartsWith(inside, "-");
+    const std::string name = LowerAscii(inside.substr(deletion ? 1 : 0));
     if (!IsMachineKey(name)) {
         return;
     }
     if (!deletion) {
-        search.exists = search.exists || IsAtOrBelow(name, search.key);
+        // A key brings its ancestors into being.
+        if (search.found.answer == RegistryAnswer::kNoKey && IsAtOrBelow(name, search.key)) {
+            search.found.answer = RegistryAnswer::kNoValue;
+        }
         search.inKey = name == search.key;
-    } else if (name != LowerAscii(kHive) && IsAtOrBelow(search.key, name)) {
+    } else if (name != kHive && IsAtOrBelow(search.key, name)) {
         // The key or an ancestor: gone until a later section names it again.
-        search.exists = false;
-        search.form = ValueForm::kNone;
+        search.found = {};
     }
 }
 
@@ -228,20 +221,19 @@ void ReadValue(Search& search, std::string_view line) {
     }
     std::string_view rest = data;
     if (data == "-") {
-        search.form = ValueForm::kNone;
+        search.found.answer = RegistryAnswer::kNoValue;
     } else if (!quoted) {
-        search.form = ValueForm::kOther;
+        search.found.answer = RegistryAnswer::kNotString;
     } else if (ParseQuoted(rest, &name) && TrimBlanks(rest).empty()) {
-        search.form = ValueForm::kString;
-        search.value = std::move(name);
+        search.found.answer = RegistryAnswer::kFound;
+        search.found.value = std::move(name);
     }
     // A string cut short or followed by more is no value: the line says nothing.
 }
 
 void ReadLine(Search& search, std::string_view line) {
     line = TrimBlanks(line);
-    const bool continued = search.continues;
-    search.continues = false;
+    const bool continued = std::exchange(search.continues, false);
     // A section never continues a list: one cut short must not take the next key's name.
     if (StartsWith(line, "[")) {
         ReadSection(search, line);
@@ -261,48 +253,29 @@ bool IsHeader(std::string_view line) {
     return line == kHeaders[0] || line == kHeaders[1];
 }
 
-RegistryAnswer Answer(const Search& search) {
-    if (!search.exists) {
-        return RegistryAnswer::kNoKey;
-    }
-    switch (search.form) {
-        case ValueForm::kString:
-            return RegistryAnswer::kFound;
-        case ValueForm::kOther:
-            return RegistryAnswer::kNotString;
-        case ValueForm::kNone:
-            break;
-    }
-    return RegistryAnswer::kNoValue;
+RegistryString Unreadable(const std::string& why) {
+    RegistryString unreadable;
+    unreadable.error = why;
+    return unreadable;
 }
 
 }  // namespace
 
 RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::string_view name) {
-    RegistryString result;
     Search search;
-    search.key = LowerAscii(std::string(kHive) + (key.empty() ? "" : "\\") + std::string(key));
+    search.key = std::string(kHive) + (key.empty() ? "" : "\\") + LowerAscii(key);
     search.name = LowerAscii(name);
-    search.exists = key.empty();  // the hive is always there
-    if (!IsMachineKey(search.key)) {
-        return result;
-    }
+    // The hive is always there.
+    search.found.answer = key.empty() ? RegistryAnswer::kNoValue : RegistryAnswer::kNoKey;
     LineReader reader;
     reader.file = file;
     StartReading(reader);
     std::string line;
     if (!TakeLine(reader, &line) || !IsHeader(line)) {
-        result.error = reader.error.empty() ? kNoExport : reader.error;
-        return result;
+        return Unreadable(reader.error.empty() ? kNoExport : reader.error);
     }
     while (TakeLine(reader, &line)) {
         ReadLine(search, line);
     }
-    if (!reader.error.empty()) {
-        result.error = reader.error;
-        return result;
-    }
-    result.answer = Answer(search);
-    result.value = std::move(search.value);
-    return result;
+    return reader.error.empty() ? search.found : Unreadable(reader.error);
 }

@@ -28,14 +28,11 @@ std::string GroupName(gid_t gid) {
     return found != nullptr ? found->gr_name : "gid " + std::to_string(gid);
 }
 
-bool IsTrustedOwner(uid_t uid, const TrustedOwners& owners) {
-    return uid == 0 || uid == owners.effective || uid == owners.executable;
-}
-
 // Why `path` is not trusted, or "" when it is.
 std::string Distrust(const std::string& path, const struct stat& status,
                      const TrustedOwners& owners) {
-    if (!IsTrustedOwner(status.st_uid, owners)) {
+    const uid_t owner = status.st_uid;
+    if (owner != 0 && owner != owners.effective && owner != owners.executable) {
         return path + " is owned by " + UserName(status.st_uid);
     }
     if (S_ISLNK(status.st_mode) || (S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0)) {
@@ -50,13 +47,6 @@ std::string Distrust(const std::string& path, const struct stat& status,
         return path + " is writable by group " + GroupName(status.st_gid);
     }
     return "";
-}
-
-std::string ReadLink(const std::string& path) {
-    std::string target(4096, '\0');
-    const ssize_t length = readlink(path.c_str(), &target[0], target.size());
-    target.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return target;
 }
 
 bool Fail(PathWalk* walk, PathWalk::Result result, const std::string& reason) {
@@ -74,10 +64,6 @@ bool Step(const std::string& path, const TrustedOwners& owners, PathWalk* walk) 
     }
     const std::string distrust = Distrust(path, walk->status, owners);
     return distrust.empty() || Fail(walk, PathWalk::kUntrusted, distrust);
-}
-
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
 }
 
 // One step down from `current`, into `next`: a folder or file is entered,
@@ -99,7 +85,7 @@ bool StepInto(const std::string& next, const TrustedOwners& owners, std::string*
     }
     const std::string target = ReadLink(next);
     *rest = rest->empty() ? target : target + "/" + *rest;
-    if (StartsWith(target, "/")) {
+    if (!target.empty() && target[0] == '/') {
         current->clear();
     }
     walk->status.st_mode = S_IFDIR;  // the folder the link lies in, where the target starts
@@ -107,6 +93,13 @@ bool StepInto(const std::string& next, const TrustedOwners& owners, std::string*
 }
 
 }  // namespace
+
+std::string ReadLink(const std::string& path) {
+    std::string target(4096, '\0');
+    const ssize_t length = readlink(path.c_str(), &target[0], target.size());
+    target.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return target;
+}
 
 TrustedOwners ProcessOwners() {
     TrustedOwners owners;
@@ -119,8 +112,8 @@ TrustedOwners ProcessOwners() {
 PathWalk WalkTrustedPath(const std::string& path, const TrustedOwners& owners) {
     PathWalk walk;
     std::string rest = path;  // what is left to walk
-    char here[4096];
-    if (!StartsWith(path, "/")) {
+    if (path.empty() || path[0] != '/') {
+        char here[4096];
         if (getcwd(here, sizeof here) == nullptr) {
             Fail(&walk, PathWalk::kFailed, SystemErrorText(LastSystemError()));
             return walk;
@@ -129,7 +122,8 @@ PathWalk WalkTrustedPath(const std::string& path, const TrustedOwners& owners) {
     }
     std::string current;  // the folders walked, links followed; "" for "/"
     int links = 0;
-    for (bool walking = Step("/", owners, &walk); walking;) {
+    bool walking = Step("/", owners, &walk);
+    while (walking && !rest.empty()) {
         const size_t slash = rest.find('/');
         const std::string part = rest.substr(0, slash);
         rest.erase(0, slash == std::string::npos ? rest.size() : slash + 1);
@@ -138,13 +132,11 @@ PathWalk WalkTrustedPath(const std::string& path, const TrustedOwners& owners) {
         } else if (!part.empty() && part != "." && part != "..") {
             walking = StepInto(current + "/" + part, owners, &current, &rest, &links, &walk);
         }
-        if (walking && rest.empty()) {
-            // The file itself once more: a ".." at the end leaves the walk above it.
-            walk.resolved = current.empty() ? "/" : current;
-            walking = Step(walk.resolved, owners, &walk);
-            walk.result = walking ? PathWalk::kTrusted : walk.result;
-            break;
-        }
+    }
+    if (walking) {
+        // The file itself once more: a ".." at the end leaves the walk above it.
+        walk.resolved = current.empty() ? "/" : current;
+        walk.result = Step(walk.resolved, owners, &walk) ? PathWalk::kTrusted : walk.result;
     }
     return walk;
 }

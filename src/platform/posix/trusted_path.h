@@ -17,6 +17,9 @@ struct TrustedOwners {
 
 TrustedOwners ProcessOwners();
 
+// The target of the link `path`, "" when it cannot be read.
+std::string ReadLink(const std::string& path);
+
 struct PathWalk {
     enum Result { kTrusted, kMissing, kUntrusted, kFailed } result = kFailed;
     std::string resolved;   // the path with every link followed
