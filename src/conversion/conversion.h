@@ -7,6 +7,7 @@
 #include "device_interface.h"
 #include "driver_loader.h"
 #include "program_arguments.h"
+#include "read_only_file.h"
 #include "recording_info.h"
 
 constexpr char kDefaultOutputPath[] = "Dat.ZRL";
@@ -15,9 +16,24 @@ constexpr char kDefaultOutputPath[] = "Dat.ZRL";
 constexpr char kNotARecording[] = "not a recording the driver accepts";
 constexpr char kRecordingUnreadable[] = "the recording could not be read";
 constexpr char kInexactName[] = "a name this system's code page cannot hold";
-constexpr char kNoSuchFile[] = "no such file";
 constexpr char kFileUnreadable[] = "the file cannot be read";
-constexpr char kNotRegularFile[] = "not a regular file";
+constexpr char kDriverNotFound[] = "the QV918E driver was not found";
+
+// Why a file that the info and verify modes look at could not be opened;
+// "" for one that was.
+inline const char* FileStatusText(ReadOnlyFile::Status status) {
+    switch (status) {
+        case ReadOnlyFile::kMissing:
+            return "no such file";
+        case ReadOnlyFile::kUnreadable:
+            return kFileUnreadable;
+        case ReadOnlyFile::kNotRegular:
+            return "not a regular file";
+        case ReadOnlyFile::kOpen:
+            break;
+    }
+    return "";
+}
 constexpr int kBlockValues = 8192;
 // The sample format flag of every output a conversion writes.
 constexpr uint8_t kConversionFormatFlag = 0;

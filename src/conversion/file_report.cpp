@@ -96,22 +96,15 @@ FileReport Report(const ProgramArgument& file, const std::string& name, DriverSe
         return ErrorReport(name, kInexactName);
     }
     const FileProbe probe = ProbeFile(file.path.c_str(), kOutputHeaderSize);
-    switch (probe.status) {
-        case FileProbe::kMissing:
-            return ErrorReport(name, kNoSuchFile);
-        case FileProbe::kUnreadable:
-            return ErrorReport(name, kFileUnreadable);
-        case FileProbe::kNotRegular:
-            return ErrorReport(name, kNotRegularFile);
-        case FileProbe::kRead:
-            break;
+    if (probe.status != ReadOnlyFile::kOpen) {
+        return ErrorReport(name, FileStatusText(probe.status));
     }
     if (IsOutputFileStart(probe.start.data(), probe.start.size())) {
         return ZrlvoltReport(name, probe);
     }
     IZRL* device = DeviceOf(driver);
     if (device == nullptr) {
-        return ErrorReport(name, "the QV918E driver was not found");
+        return ErrorReport(name, kDriverNotFound);
     }
     return RecordingReport(name, file.path.c_str(), device);
 }

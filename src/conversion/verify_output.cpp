@@ -226,18 +226,15 @@ Verdict CompareStart(const ReadOnlyFile& output, const RecordingInfo& info) {
                    " (copy it with cp -p, or set it with touch -d)");
 }
 
+// Standard error gives the system's words where it has some.
 Verdict OpenOutput(const std::string& name, ReadOnlyFile* output) {
-    switch (output->status) {
-        case ReadOnlyFile::kMissing:
-            return Unreadable(name, kNoSuchFile, SystemErrorText(output->error));
-        case ReadOnlyFile::kUnreadable:
-            return Unreadable(name, kFileUnreadable, SystemErrorText(output->error));
-        case ReadOnlyFile::kNotRegular:
-            return Unreadable(name, kNotRegularFile);
-        case ReadOnlyFile::kOpen:
-            break;
+    if (output->status == ReadOnlyFile::kOpen) {
+        return Same();
     }
-    return Same();
+    const std::string difference = FileStatusText(output->status);
+    return Unreadable(
+        name, difference,
+        output->status == ReadOnlyFile::kNotRegular ? difference : SystemErrorText(output->error));
 }
 
 // The output against the recording open on `device`, in the order a
@@ -274,7 +271,7 @@ Verdict Compare(const ProgramArgument& recording, const ProgramArgument& output)
     IZRL* device = CreateQv918eDevice(loader);
     if (device == nullptr) {
         PrintDriverFailures(loader);
-        return Differs("the QV918E driver was not found");
+        return Differs(kDriverNotFound);
     }
     if (device->Open(recording.path.c_str()) <= 0) {
         return Unreadable(recording.path, kNotARecording);

@@ -7,16 +7,14 @@ FileProbe ProbeFile(const char* path, uint32_t startBytes) {
     FileProbe probe;
     probe.size = file.size;
     probe.lastWrite = file.lastWrite;
+    probe.status = file.status;
     if (file.status != ReadOnlyFile::kOpen) {
-        probe.status = file.status == ReadOnlyFile::kMissing      ? FileProbe::kMissing
-                       : file.status == ReadOnlyFile::kNotRegular ? FileProbe::kNotRegular
-                                                                  : FileProbe::kUnreadable;
         return probe;
     }
     probe.start.assign(startBytes, '\0');
     const int64_t got = ReadNext(&file, &probe.start[0], startBytes);
     CloseReadOnly(&file);
     probe.start.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    probe.status = got >= 0 ? FileProbe::kRead : FileProbe::kUnreadable;
+    probe.status = got >= 0 ? ReadOnlyFile::kOpen : ReadOnlyFile::kUnreadable;
     return probe;
 }

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "read_only_file.h"
+
 struct FileProbe {
-    enum Status { kMissing, kUnreadable, kNotRegular, kRead };
-    Status status = kMissing;
+    ReadOnlyFile::Status status = ReadOnlyFile::kMissing;  // kOpen: its start was read
     uint64_t size = 0;
     uint64_t lastWrite = 0;  // FILETIME; all ones when before 1601
     std::string start;       // the first bytes, as many as were asked for and are there
