@@ -7,7 +7,6 @@
 #include "conversion.h"
 #include "driver_loader.h"
 #include "file_time.h"
-#include "file_time_calendar.h"
 #include "output_header.h"
 #include "read_only_file.h"
 #include "report_format.h"
@@ -15,9 +14,6 @@
 
 namespace {
 
-// FAT keeps times to 2 s, the coarsest of the file systems an output may
-// be copied to.
-constexpr uint64_t kTimeTolerance = 2 * kTicksPerSecond;
 constexpr uint32_t kValueBytes = sizeof(int32_t);
 
 struct Verdict {
@@ -217,9 +213,7 @@ Verdict CompareValues(IZRL* device, const DataStart& start, int32_t channels, Re
 
 Verdict CompareStart(const ReadOnlyFile& output, const RecordingInfo& info) {
     const uint64_t expected = FileTimeToU64(info.startFileTime);
-    const uint64_t apart =
-        output.lastWrite > expected ? output.lastWrite - expected : expected - output.lastWrite;
-    if (apart < kTimeTolerance) {
+    if (SameKeptTime(output.lastWrite, expected)) {
         return Same();
     }
     return Differs("start " + TimeText(output.lastWrite) + ", expected " + TimeText(expected) +

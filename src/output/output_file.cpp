@@ -8,8 +8,6 @@
 namespace {
 
 constexpr char kTimesNotSet[] = "its times cannot be set: ";
-// A FAT file system keeps its last-write times in steps of 2 seconds.
-constexpr uint64_t kTimeStepKept = 2 * 10000000ULL;
 
 // What the failed call just met, in the system's words.
 std::string SystemReason() {
@@ -82,10 +80,6 @@ bool MayWrite(OutputHandle file, const std::vector<KeptFile>& keep, std::string*
     return EmptyOrReplaced(file, reason);
 }
 
-uint64_t Distance(uint64_t a, uint64_t b) {
-    return a > b ? a - b : b - a;
-}
-
 // Sets the start time and reads back what the file system made of it: one
 // that holds no such time clamps it, and says nothing.
 bool StampTimes(OutputHandle file, const FILETIME& time, std::string* reason) {
@@ -93,7 +87,7 @@ bool StampTimes(OutputHandle file, const FILETIME& time, std::string* reason) {
     if (!SetFileTimes(file, time) || !ReadLastWriteTime(file, &kept)) {
         return Fail(reason, kTimesNotSet + SystemReason());
     }
-    if (Distance(kept, FileTimeToU64(time)) >= kTimeStepKept) {
+    if (!SameKeptTime(kept, FileTimeToU64(time))) {
         return Fail(reason, "the file system kept another time");
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "file_time_calendar.h"
 #include "system_time.h"
 
 inline uint64_t FileTimeToU64(const FILETIME& time) {
@@ -15,6 +16,14 @@ inline FILETIME U64ToFileTime(uint64_t value) {
     time.dwLowDateTime = static_cast<uint32_t>(value);
     time.dwHighDateTime = static_cast<uint32_t>(value >> 32);
     return time;
+}
+
+// Whether two FILETIME values name the same moment as a file system keeps
+// it: FAT, the coarsest a file may be kept or copied on, keeps its
+// last-write times in steps of 2 seconds.
+inline bool SameKeptTime(uint64_t a, uint64_t b) {
+    constexpr uint64_t kCoarsestStep = 2 * kTicksPerSecond;
+    return (a > b ? a - b : b - a) < kCoarsestStep;
 }
 
 // The FILETIME of 1970-01-01 00:00:00 UTC.
