@@ -68,17 +68,6 @@ std::string Words(const std::string& key) {
     return words;
 }
 
-std::string PlainValue(const Fact& fact) {
-    switch (fact.kind) {
-        case Fact::kFlag:
-            return fact.value == "true" ? "yes" : "no";
-        case Fact::kNone:
-            return "unknown";
-        default:
-            return fact.value;
-    }
-}
-
 std::string JsonValue(const Fact& fact) {
     switch (fact.kind) {
         case Fact::kText:
@@ -143,6 +132,17 @@ Fact FramesFact(uint64_t values, int32_t channels) {
         return {"frames", Fact::kNone, ""};
     }
     return IntegerFact("frames", static_cast<int64_t>(values / static_cast<uint64_t>(channels)));
+}
+
+std::string PlainValue(const Fact& fact) {
+    switch (fact.kind) {
+        case Fact::kFlag:
+            return fact.value == "true" ? "yes" : "no";
+        case Fact::kNone:
+            return "unknown";
+        default:
+            return fact.value;
+    }
 }
 
 std::string PlainReport(const FileReport& report) {

@@ -31,6 +31,9 @@ Fact SecondsFact(double samples, int32_t channels, double frequency);
 // there are no channels.
 Fact FramesFact(uint64_t values, int32_t channels);
 
+// A fact's value as the plain form writes it: "unknown" where it has none.
+std::string PlainValue(const Fact& fact);
+
 std::string PlainReport(const FileReport& report);
 std::string JsonReport(const FileReport& report);
 

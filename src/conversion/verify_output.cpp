@@ -42,13 +42,11 @@ Verdict Unreadable(const std::string& name, const std::string& reason) {
 }
 
 std::string NumberText(double value) {
-    const Fact fact = NumberFact("", value);
-    return fact.kind == Fact::kNone ? "unknown" : fact.value;
+    return PlainValue(NumberFact("", value));
 }
 
 std::string TimeText(uint64_t fileTime) {
-    const Fact fact = TimeFact("", fileTime);
-    return fact.kind == Fact::kNone ? "unknown" : fact.value;
+    return PlainValue(TimeFact("", fileTime));
 }
 
 std::string InHeader(const std::string& field, const std::string& found,
