@@ -124,9 +124,11 @@ protected:
         EXPECT_EQ(result.errors, OutputFailure(args, reason));
     }
 
-    // The tool run as `setup` starts it, in the test's folder.
-    ProcessResult RunWith(std::vector<std::string> args, const ChildSetup& setup) {
-        args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
+    // The tool (the built one unless said) run as `setup` starts it, in the
+    // test's folder.
+    ProcessResult RunWith(std::vector<std::string> args, const ChildSetup& setup,
+                          const std::string& tool = BuildPath(ZRL2VOLT_TOOL)) {
+        args.insert(args.begin(), tool);
         ProcessResult result;
         EXPECT_TRUE(RunProcessWith(args, dir.path(), setup, &result));
         return result;
@@ -740,12 +742,25 @@ TEST_F(BadInputTest, OutputWhoseTimesCannotBeSetIsLeftAsItWas) {
     if (!GiveToGroup(output, kNobody)) {
         GTEST_SKIP() << "no file can be shared with another user here";
     }
-    UseDriver(QV918E_MODULE_PATH);
+    // The tool and its driver where the other user can run them: the build
+    // tree may lie in a folder that only its owner may enter.
+    const TempDir reachable;
+    const std::string tool = reachable.File("zrl2volt");
+    const std::string driver = reachable.File("QV918E.so");
+    CopyFileTo(BuildPath(ZRL2VOLT_TOOL), tool);
+    CopyFileTo(BuildPath(QV918E_MODULE_PATH), driver);
+    for (const std::string& path : {reachable.path(), tool, driver, dir.path(), registry.path()}) {
+        ASSERT_TRUE(SetPermissions(path, 0755)) << path;
+    }
+    RegisterDriver(driver, registry);
+    for (const std::string& path : {recording, RegistryName(registry)}) {
+        ASSERT_TRUE(SetPermissions(path, 0644)) << path;
+    }
     ChildSetup setup;
     setup.userId = kNobody;
     const Files before = Snapshot();
     const FileTimes times = GetFileTimes(output);
-    const ProcessResult result = RunWith({recording, output}, setup);
+    const ProcessResult result = RunWith({recording, output}, setup, tool);
     EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kSaveError + kFailed));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors,
