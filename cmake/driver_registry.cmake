@@ -1,7 +1,7 @@
 # The registry key under HKEY_LOCAL_MACHINE that names the QV918E driver
 # library, and the registry export file that names one, for the build, the
 # install and the tests; the tool's code has the key from
-# src/driver/driver_key.h.
+# src/contract/driver_key.h.
 #   include(driver_registry.cmake) in a project or a script
 set(ZRL2VOLT_DRIVER_KEY [[SOFTWARE\Tarvenic\Drivers\1.0\QV918E]])
 

@@ -11,9 +11,11 @@
 #include <cstring>
 
 #include "byte_source.h"
-#include "conversion.h"
+#include "copy_samples.h"
 #include "fuzz_check.h"
 #include "output_header.h"
+#include "recording_reader.h"
+#include "recording_summary.h"
 #include "scratch_file.h"
 
 namespace {
@@ -99,12 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
     const std::string& input = outputIsRecording ? output : absent;
     FuzzedDevice device(data);
-    RecordingInfo info;
-    ReadRecordingInfo(&device, &info);
+    RecordingReader reader(&device);
+    FUZZ_CHECK(reader.Open(input.c_str()) == RecordingReader::kOpened);
+    const RecordingInfo& info = reader.Info();
     PrintRecordingSummary(input.c_str(), info);
-    const DataStart first = FindFirstSector(&device, info);
+    const DataStart first = reader.FindDataStart(ScanLines::kShown);
     const CopyResult result =
-        CopySamples(&device, RunSources{input.c_str(), nullptr}, output.c_str(), info, first);
+        CopySamples(reader, first, RunSources{input.c_str(), nullptr}, output.c_str());
     FUZZ_CHECK(device.closes == 1);
     FUZZ_CHECK((result == kCopyReadFailed) == device.failed);
     if (outputIsRecording) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion.h"
+#include "copy_samples.h"
 #include "fake_device.h"
 #include "file_time.h"
 #include "output_header.h"
@@ -22,18 +22,16 @@ constexpr uint64_t kStart = 133000000000000000ULL;
 
 class CopySamplesTest : public testing::Test {
 protected:
-    CopySamplesTest() {
-        info.channelCount = 2;
-        info.frequency = 250.0;
-        info.startFileTime = U64ToFileTime(kStart);
-    }
-
     CopyResult Copy(const std::vector<int>& blocks, const std::string& output) {
         device.blocks = blocks;
+        device.SetProperty(kPropertyChannelCount, channelCount);
+        device.SetProperty(kPropertyFrequency, 250.0);
+        RecordingReader reader(&device);
+        EXPECT_EQ(reader.Open(input.c_str()), RecordingReader::kOpened);
         CaptureStdout();
         CaptureStderr();
         const CopyResult result =
-            CopySamples(&device, RunSources{input.c_str(), nullptr}, output.c_str(), info, start);
+            CopySamples(reader, start, RunSources{input.c_str(), nullptr}, output.c_str());
         printed = GetCapturedStdout();
         errors = GetCapturedStderr();
         EXPECT_EQ(device.seeks, (std::vector<std::pair<uint32_t, int>>{{7, kSeekSamples}}));
@@ -53,8 +51,8 @@ protected:
     std::string input = dir.File("recording.zrl");
     std::string out = dir.File("out.zrl");
     FakeDevice device;
-    RecordingInfo info;
-    DataStart start{7, 0, false};
+    int32_t channelCount = 2;
+    DataStart start{7, 0, false, U64ToFileTime(kStart)};
     std::string printed;
     std::string errors;
 };
@@ -111,7 +109,7 @@ TEST_F(CopySamplesTest, EmptyRecordingWithoutAnOutputFileIsNoSuccess) {
     EXPECT_EQ(Copy({}, dir.File("missing/out.zrl")), kCopySaveFailed);
     EXPECT_EQ(printed, "\n ERROR - Save File! \n");
     device = FakeDevice();
-    info.channelCount = 0;  // no file is made for no channels
+    channelCount = 0;  // no file is made for no channels
     EXPECT_EQ(Copy({}, out), kCopySaveFailed);
     EXPECT_EQ(errors, "zrl2volt: " + out + ": no channels: nothing to write\n");
     EXPECT_FALSE(FileExists(out));

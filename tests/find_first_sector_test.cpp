@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion.h"
 #include "fake_device.h"
 #include "file_time.h"
+#include "find_first_sector.h"
 
 namespace {
 
@@ -32,11 +32,13 @@ struct Scan {
     std::string output;
 };
 
-Scan RunScan(FakeDevice& device, RecordingInfo info) {
+Scan RunScan(FakeDevice& device, const RecordingInfo& info) {
     CaptureStdout();
-    const uint32_t sector = FindFirstSector(&device, info).sector;
-    Scan scan{sector, static_cast<int64_t>(FileTimeToU64(info.startFileTime) - kStart),
+    const DataStart start = FindFirstSector(&device, info, ScanLines::kShown);
+    Scan scan{start.sector, static_cast<int64_t>(FileTimeToU64(start.startTime) - kStart),
               device.sectorReads, GetCapturedStdout()};
+    EXPECT_EQ(FileTimeToU64(info.startFileTime), kStart)
+        << "the facts stay as the driver gave them";
     EXPECT_EQ(device.seeks, (std::vector<std::pair<uint32_t, int>>{{0, kSeekSectorInfo}}));
     return scan;
 }

@@ -27,7 +27,7 @@ set(library ${WORK_DIR}/QV918E.DLL)
 BuildStep("the driver did not compile"
   ${CLANG} --target=x86_64-pc-windows-msvc -std=c++20 -O2
     -ffreestanding -fno-exceptions -fno-rtti -Wall -Wextra -Wpedantic -Werror
-    -I${SOURCE_DIR}/tests/fixtures/freestanding -I${SOURCE_DIR}/src/driver
+    -I${SOURCE_DIR}/tests/fixtures/freestanding -I${SOURCE_DIR}/src/contract
     -c ${SOURCE_DIR}/tests/fixtures/msvc_driver_win32.cpp -o ${WORK_DIR}/driver.obj)
 BuildStep("the driver did not link"
   ${LLD_LINK} /dll /nodefaultlib /entry:_DllMainCRTStartup /out:${library} ${WORK_DIR}/driver.obj)

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "conversion.h"
 #include "fake_device.h"
+#include "recording_reader.h"
+#include "recording_summary.h"
 
 namespace {
 
@@ -79,9 +80,9 @@ TEST(RecordingSummary, FiguresAsTheyAreShown) {
 
 TEST(RecordingSummary, DriverThatWritesNothingLeavesThePresets) {
     FakeDevice device;
-    RecordingInfo info;
-    ReadRecordingInfo(&device, &info);
-    const std::string summary = Summary(info);
+    RecordingReader reader(&device);
+    ASSERT_EQ(reader.Open("recording.zrl"), RecordingReader::kOpened);
+    const std::string summary = Summary(reader.Info());
     EXPECT_EQ(Line(summary, "Cnannels"), " Cnannels          : 1");
     EXPECT_EQ(Line(summary, "Freq"), " Freq per Channell : 1000.00");
     EXPECT_EQ(Line(summary, "Size in sectors"), " Size in sectors   : 0");
@@ -97,8 +98,9 @@ TEST(RecordingSummary, EachPropertyFillsItsField) {
     device.SetProperty(kPropertyCycleMode, int32_t{1});
     device.SetProperty(kPropertyStartFileTime, FILETIME{1, 2});
     device.SetProperty(kPropertyStartSystemTime, SYSTEMTIME{1999, 12, 5, 31, 23, 59, 58, 0});
-    RecordingInfo info;
-    ReadRecordingInfo(&device, &info);
+    RecordingReader reader(&device);
+    ASSERT_EQ(reader.Open("recording.zrl"), RecordingReader::kOpened);
+    const RecordingInfo& info = reader.Info();
     EXPECT_EQ(info.counterScale, 3U);
     EXPECT_EQ(info.channelCount, 8);
     EXPECT_EQ(info.frequency, 48000.0);

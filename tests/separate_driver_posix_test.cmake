@@ -9,7 +9,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(library ${WORK_DIR}/QV918E.so)
 execute_process(COMMAND ${COMPILER} -std=c++17 -O1 -shared -fPIC
-    -I${SOURCE_DIR}/src/driver -DFIXTURE_EXPORT= -DFIXTURE_NULL_DEVICE=0
+    -I${SOURCE_DIR}/src/contract -DFIXTURE_EXPORT= -DFIXTURE_NULL_DEVICE=0
     -DFIXTURE_FACTORY_NAME=StaticFactory
     ${SOURCE_DIR}/tests/fixtures/fixture_driver.cpp -o ${library}
   RESULT_VARIABLE status)

@@ -20,7 +20,7 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 set(library ${WORK_DIR}/QV918E.DLL)
 BuildStep("the driver library did not build"
   ${COMPILER} -std=c++17 -O1 -shared -static
-    -I${SOURCE_DIR}/src/driver
+    -I${SOURCE_DIR}/src/contract
     "-DFIXTURE_EXPORT=__declspec(dllexport)" -DFIXTURE_NULL_DEVICE=0
     -DFIXTURE_FACTORY_NAME=StaticFactory
     ${SOURCE_DIR}/tests/fixtures/fixture_driver.cpp -o ${library})

@@ -1,8 +1,11 @@
+#include "convert_recording.h"
+
 #include <string>
 
 #include "console.h"
-#include "conversion.h"
-#include "driver_loader.h"
+#include "copy_samples.h"
+#include "recording_reader.h"
+#include "recording_summary.h"
 
 namespace {
 
@@ -13,27 +16,26 @@ void PrintInvalidRecording(const char* inputPath) {
 }  // namespace
 
 int ConvertRecording(const char* inputPath, const char* outputPath) {
-    DriverLoader loader;
-    IZRL* device = CreateQv918eDevice(loader);
-    if (device == nullptr) {
-        Print("\n ERROR - QV918E driver not found! \n");
-        PrintDriverFailures(loader);
-        return 0;
+    RecordingReader reader;
+    switch (reader.Open(inputPath)) {
+        case RecordingReader::kNoDriver:
+            Print("\n ERROR - QV918E driver not found! \n");
+            PrintFailures(reader.DriverFailures());
+            return 0;
+        case RecordingReader::kRefused:
+            PrintInvalidRecording(inputPath);
+            PrintFailure(inputPath, kNotARecording);
+            return 0;
+        case RecordingReader::kOpened:
+            break;
     }
-    if (device->Open(inputPath) <= 0) {
-        PrintInvalidRecording(inputPath);
-        PrintFailure(inputPath, kNotARecording);
-        return 0;
-    }
-    RecordingInfo info;
-    ReadRecordingInfo(device, &info);
-    PrintRecordingSummary(inputPath, info);
-    const DataStart start = FindFirstSector(device, info);
+    PrintRecordingSummary(inputPath, reader.Info());
+    const DataStart start = reader.FindDataStart(ScanLines::kShown);
+    const std::string library = reader.LibraryPath();
     RunSources sources;
     sources.recording = inputPath;
-    const std::string library = LibraryFilePath(loader.module);
     sources.driverLibrary = library.empty() ? nullptr : library.c_str();
-    const CopyResult copied = CopySamples(device, sources, outputPath, info, start);
+    const CopyResult copied = CopySamples(reader, start, sources, outputPath);
     if (copied == kCopyReadFailed) {
         PrintInvalidRecording(inputPath);
         PrintFailure(inputPath, kRecordingUnreadable);

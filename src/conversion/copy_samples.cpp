@@ -1,8 +1,9 @@
+#include "copy_samples.h"
+
 #include <cstring>
 #include <string>
 
 #include "console.h"
-#include "conversion.h"
 #include "output_file.h"
 
 namespace {
@@ -25,15 +26,13 @@ struct PendingValues {
     int32_t buffer[2 * kBlockValues];
     uint32_t held = 0;
     uint64_t written = 0;  // values in the file so far
-    uint32_t toSkip = 0;   // values still to leave out before the first whole frame
 };
 
 // Holds what `block`, just read after what is held, gives the output.
 void HoldDelivered(PendingValues& pending, const DeliveredBlock& block) {
     int32_t* read = pending.buffer + pending.held;
-    const uint32_t kept = block.values - block.skipped;
-    memmove(read, read + block.skipped, kept * sizeof(int32_t));
-    pending.held += kept;
+    memmove(read, block.values, block.count * sizeof(int32_t));
+    pending.held += block.count;
 }
 
 // Writes the first `values` held and moves the rest to the front.
@@ -60,11 +59,10 @@ uint32_t UpToBoundary(const PendingValues& pending) {
 
 // Moves blocks until the driver delivers a short or empty one; `*reason`
 // says why a write failed.
-CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending,
+CopyResult CopyBlocks(RecordingReader& reader, OutputHandle output, PendingValues& pending,
                       std::string* reason) {
     for (uint32_t block = 0;; ++block) {
-        const DeliveredBlock read =
-            ReadDeliveredBlock(device, pending.buffer + pending.held, &pending.toSkip);
+        const DeliveredBlock read = reader.ReadBlock(pending.buffer + pending.held);
         if (read.status == DeliveredBlock::kEnd) {
             return WriteHeld(output, pending, pending.held, reason) ? kCopyDone : kCopySaveFailed;
         }
@@ -74,9 +72,6 @@ CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending,
             return kCopyReadFailed;
         }
         Print("\r Save = %u Ks.      ", static_cast<unsigned>(SavedKiloSamples(block)));
-        if (output == kNoFile) {
-            return kCopySaveFailed;
-        }
         HoldDelivered(pending, read);
         if (!WriteHeld(output, pending, read.last ? pending.held : UpToBoundary(pending), reason)) {
             return kCopySaveFailed;
@@ -87,32 +82,46 @@ CopyResult CopyBlocks(IZRL* device, OutputHandle output, PendingValues& pending,
     }
 }
 
-// The copy into an output that was opened, or could not be for `reason`:
-// the first block with data shows the failure to create it.
-CopyResult CopyInto(IZRL* device, OutputHandle output, const char* outputPath,
-                    const RecordingInfo& info, uint32_t skipValues, std::string reason) {
+// The copy into the output that was opened.
+CopyResult CopyInto(RecordingReader& reader, OutputHandle output, const char* outputPath,
+                    const FILETIME& startTime) {
     PendingValues pending;
-    pending.toSkip = skipValues;
-    CopyResult result = CopyBlocks(device, output, pending, &reason);
-    if (result == kCopySaveFailed || (result == kCopyDone && output == kNoFile)) {
-        // An empty recording never reaches a write, yet no file was made.
+    std::string reason;
+    CopyResult result = CopyBlocks(reader, output, pending, &reason);
+    if (result == kCopySaveFailed) {
         PrintSaveError(outputPath, reason);
-        result = kCopySaveFailed;
     }
     // Data that the system could not write out may show only at the close,
     // and a time the file system could not keep only once it was set.
-    if (CloseOutputFile(&output, &info.startFileTime, &reason) < 0 && result == kCopyDone) {
+    if (CloseOutputFile(&output, &startTime, &reason) < 0 && result == kCopyDone) {
         PrintSaveError(outputPath, reason);
         result = kCopySaveFailed;
     }
     return result;
 }
 
+// An output that could not be created, for `reason`: the first block read
+// shows the failure as a copy's first write would, and no more is read.
+CopyResult ShowUncreatedOutput(RecordingReader& reader, const char* outputPath,
+                               const std::string& reason) {
+    static int32_t buffer[kBlockValues];
+    const DeliveredBlock read = reader.ReadBlock(buffer);
+    if (read.status == DeliveredBlock::kFailed) {
+        return kCopyReadFailed;
+    }
+    if (read.status == DeliveredBlock::kValues) {
+        Print("\r Save = %u Ks.      ", static_cast<unsigned>(SavedKiloSamples(0)));
+    }
+    PrintSaveError(outputPath, reason);
+    return kCopySaveFailed;
+}
+
 }  // namespace
 
-CopyResult CopySamples(IZRL* device, const RunSources& sources, const char* outputPath,
-                       const RecordingInfo& info, const DataStart& start) {
-    device->Seek(start.sector, kSeekSamples);
+CopyResult CopySamples(RecordingReader& reader, const DataStart& start, const RunSources& sources,
+                       const char* outputPath) {
+    const RecordingInfo& info = reader.Info();
+    reader.SeekData(start);
     OutputFailure failure;
     const OutputHandle output =
         CreateOutputFile(outputPath, info.channelCount, info.frequency, kConversionFormatFlag,
@@ -122,9 +131,11 @@ CopyResult CopySamples(IZRL* device, const RunSources& sources, const char* outp
     CopyResult result = kCopySaveFailed;
     if (failure.refused) {
         PrintSaveError(outputPath, failure.reason);  // before any block is read
+    } else if (output == kNoFile) {
+        result = ShowUncreatedOutput(reader, outputPath, failure.reason);
     } else {
-        result = CopyInto(device, output, outputPath, info, start.skipValues, failure.reason);
+        result = CopyInto(reader, output, outputPath, start.startTime);
     }
-    device->Close();
+    reader.Close();
     return result;
 }

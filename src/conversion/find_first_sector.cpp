@@ -1,9 +1,10 @@
+#include "find_first_sector.h"
+
 #include <cinttypes>
 #include <cmath>
 #include <limits>
 
 #include "console.h"
-#include "conversion.h"
 #include "file_time.h"
 
 namespace {
@@ -90,17 +91,17 @@ FILETIME ShiftStartTime(const RecordingInfo& info, int64_t values) {
     return U64ToFileTime(moved);
 }
 
-namespace {
-
-DataStart ScanForDataStart(IZRL* device, RecordingInfo& info, bool showProgress) {
+DataStart FindFirstSector(IZRL* device, const RecordingInfo& info, ScanLines lines) {
+    const bool shown = lines == ScanLines::kShown;
     device->Seek(0, kSeekSectorInfo);
-    SectorScan scan;
     DataStart start;
+    start.startTime = info.startFileTime;
     if (info.cycleMode == 0) {
         return start;
     }
-    ScanSectors(device, info.sectorCount, showProgress, scan);
-    if (showProgress) {
+    SectorScan scan;
+    ScanSectors(device, info.sectorCount, shown, scan);
+    if (shown) {
         Print("\n First sector Found! Sector = %u, %" PRId64 " \n",
               static_cast<unsigned>(scan.sector), scan.smallest);
     }
@@ -112,17 +113,7 @@ DataStart ScanForDataStart(IZRL* device, RecordingInfo& info, bool showProgress)
         const int64_t position = CounterPosition(info, scan.smallest);
         start.skipValues = ValuesBeforeWholeFrame(position, info.channelCount);
         const uint64_t firstWritten = static_cast<uint64_t>(position) + start.skipValues;
-        info.startFileTime = ShiftStartTime(info, static_cast<int64_t>(firstWritten));
+        start.startTime = ShiftStartTime(info, static_cast<int64_t>(firstWritten));
     }
     return start;
-}
-
-}  // namespace
-
-DataStart FindFirstSector(IZRL* device, RecordingInfo& info) {
-    return ScanForDataStart(device, info, true);
-}
-
-DataStart LocateFirstSector(IZRL* device, RecordingInfo& info) {
-    return ScanForDataStart(device, info, false);
 }

@@ -1,8 +1,9 @@
+#include "recording_summary.h"
+
 #include <cinttypes>
 #include <cmath>
 
 #include "console.h"
-#include "conversion.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ void PrintRecordTime(double minutes) {
 }
 
 }  // namespace
-
-void ReadRecordingInfo(IZRL* device, RecordingInfo* info) {
-    // The results are not looked at: a field the driver leaves alone keeps its preset.
-    device->GetProperty(kPropertyCounterScale, &info->counterScale);
-    device->GetProperty(kPropertyChannelCount, &info->channelCount);
-    device->GetProperty(kPropertyFrequency, &info->frequency);
-    device->GetProperty(kPropertySampleCount, &info->sampleCount);
-    device->GetProperty(kPropertySectorCount, &info->sectorCount);
-    device->GetProperty(kPropertyCycleMode, &info->cycleMode);
-    device->GetProperty(kPropertyStartFileTime, &info->startFileTime);
-    device->GetProperty(kPropertyStartSystemTime, &info->startSystemTime);
-}
 
 void PrintRecordingSummary(const char* inputPath, const RecordingInfo& info) {
     const SYSTEMTIME& start = info.startSystemTime;

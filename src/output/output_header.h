@@ -59,6 +59,9 @@ struct OutputHeader {
 
 constexpr size_t kOutputHeaderSize = 116;
 
+// The sample format flag of every output a conversion writes.
+constexpr uint8_t kConversionFormatFlag = 0;
+
 // Whether `size` bytes begin as a ZRLVolt file does: with the ident chunk's
 // blank-padded name, all kChunkNameSize bytes of it.
 bool IsOutputFileStart(const void* bytes, size_t size);

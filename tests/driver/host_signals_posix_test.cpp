@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion.h"
+#include "convert_recording.h"
 #include "device_interface.h"
 #include "device_reading.h"
 #include "generator_settings.h"

@@ -1,4 +1,4 @@
-#include "conversion.h"
+#include "command_line.h"
 #include "process_guard.h"
 #include "program_arguments.h"
 

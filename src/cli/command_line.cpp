@@ -1,9 +1,12 @@
+#include "command_line.h"
+
 #include <cstring>
 #include <string>
 
 #include "console.h"
-#include "conversion.h"
+#include "convert_recording.h"
 #include "driver_key.h"
+#include "file_reasons.h"
 #include "file_report.h"
 #include "verify_output.h"
 

@@ -34,6 +34,12 @@ void PrintFailure(const std::string& name, const std::string& reason) {
     PrintProblem(name + ": " + reason);
 }
 
+void PrintFailures(const LookupFailures& failures) {
+    for (const LookupFailure& failure : failures) {
+        PrintFailure(failure.name, failure.reason);
+    }
+}
+
 void PrintProblem(const std::string& problem) {
     // The fixed lines before it first, so that both streams into one file read in order.
     NoteOutputError(fflush(stdout));

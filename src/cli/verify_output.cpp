@@ -4,11 +4,11 @@
 #include <string>
 
 #include "console.h"
-#include "conversion.h"
-#include "driver_loader.h"
+#include "file_reasons.h"
 #include "file_time.h"
 #include "output_header.h"
 #include "read_only_file.h"
+#include "recording_reader.h"
 #include "report_format.h"
 #include "system_error.h"
 
@@ -175,29 +175,27 @@ Verdict CompareEnd(ReadOnlyFile* output, const std::string& name, uint64_t deliv
 }
 
 // Every value the copy would write from `start` on, against the output's.
-Verdict CompareValues(IZRL* device, const DataStart& start, int32_t channels, ReadOnlyFile* output,
+Verdict CompareValues(RecordingReader& reader, const DataStart& start, ReadOnlyFile* output,
                       const Names& names) {
     static int32_t delivered[kBlockValues];
-    device->Seek(start.sector, kSeekSamples);
-    uint32_t toSkip = start.skipValues;
+    reader.SeekData(start);
     ValueComparison comparison;
     for (;;) {
-        const DeliveredBlock block = ReadDeliveredBlock(device, delivered, &toSkip);
+        const DeliveredBlock block = reader.ReadBlock(delivered);
         if (block.status == DeliveredBlock::kFailed) {
             return Unreadable(names.recording, kRecordingUnreadable);
         }
         if (block.status == DeliveredBlock::kEnd) {
             break;
         }
-        const uint32_t kept = block.values - block.skipped;
-        if (!comparison.outputEnded &&
-            !CompareBlock(output, delivered + block.skipped, kept, channels, &comparison)) {
+        if (!comparison.outputEnded && !CompareBlock(output, block.values, block.count,
+                                                     reader.Info().channelCount, &comparison)) {
             return Unreadable(names.output, kFileUnreadable, SystemErrorText(output->error));
         }
         if (!comparison.difference.empty()) {
             return Differs(comparison.difference);
         }
-        comparison.delivered += kept;
+        comparison.delivered += block.count;
         if (block.last) {
             break;
         }
@@ -209,8 +207,8 @@ Verdict CompareValues(IZRL* device, const DataStart& start, int32_t channels, Re
     return CompareEnd(output, names.output, comparison.delivered);
 }
 
-Verdict CompareStart(const ReadOnlyFile& output, const RecordingInfo& info) {
-    const uint64_t expected = FileTimeToU64(info.startFileTime);
+Verdict CompareStart(const ReadOnlyFile& output, const DataStart& start) {
+    const uint64_t expected = FileTimeToU64(start.startTime);
     if (SameKeptTime(output.lastWrite, expected)) {
         return Same();
     }
@@ -229,11 +227,10 @@ Verdict OpenOutput(const std::string& name, ReadOnlyFile* output) {
         output->status == ReadOnlyFile::kNotRegular ? difference : SystemErrorText(output->error));
 }
 
-// The output against the recording open on `device`, in the order a
+// The output against the recording open in `reader`, in the order a
 // conversion writes them.
-Verdict CompareWithRecording(IZRL* device, const Names& names, ReadOnlyFile* output) {
-    RecordingInfo info;
-    ReadRecordingInfo(device, &info);
+Verdict CompareWithRecording(RecordingReader& reader, const Names& names, ReadOnlyFile* output) {
+    const RecordingInfo& info = reader.Info();
     if (info.channelCount == 0) {
         return Differs("the recording has no channels; a conversion writes no file");
     }
@@ -245,12 +242,12 @@ Verdict CompareWithRecording(IZRL* device, const Names& names, ReadOnlyFile* out
     if (!verdict.match) {
         return verdict;
     }
-    const DataStart start = LocateFirstSector(device, info);
+    const DataStart start = reader.FindDataStart(ScanLines::kQuiet);
     if (start.readFailed) {
         return Unreadable(names.recording, kRecordingUnreadable);
     }
-    verdict = CompareValues(device, start, info.channelCount, output, names);
-    return verdict.match ? CompareStart(*output, info) : verdict;
+    verdict = CompareValues(reader, start, output, names);
+    return verdict.match ? CompareStart(*output, start) : verdict;
 }
 
 Verdict Compare(const ProgramArgument& recording, const ProgramArgument& output) {
@@ -259,19 +256,20 @@ Verdict Compare(const ProgramArgument& recording, const ProgramArgument& output)
             return Unreadable(file->utf8, kInexactName);
         }
     }
-    DriverLoader loader;  // never released: the device lives in the library
-    IZRL* device = CreateQv918eDevice(loader);
-    if (device == nullptr) {
-        PrintDriverFailures(loader);
-        return Differs(kDriverNotFound);
-    }
-    if (device->Open(recording.path.c_str()) <= 0) {
-        return Unreadable(recording.path, kNotARecording);
+    RecordingReader reader;
+    switch (reader.Open(recording.path.c_str())) {
+        case RecordingReader::kNoDriver:
+            PrintFailures(reader.DriverFailures());
+            return Differs(kDriverNotFound);
+        case RecordingReader::kRefused:
+            return Unreadable(recording.path, kNotARecording);
+        case RecordingReader::kOpened:
+            break;
     }
     ReadOnlyFile opened;
-    Verdict verdict = CompareWithRecording(device, {recording.path, output.path}, &opened);
+    Verdict verdict = CompareWithRecording(reader, {recording.path, output.path}, &opened);
     CloseReadOnly(&opened);
-    device->Close();
+    reader.Close();
     return verdict;
 }
 

@@ -4,29 +4,14 @@
 #include <string>
 
 #include "console.h"
-#include "conversion.h"
-#include "driver_loader.h"
 #include "file_probe.h"
+#include "file_reasons.h"
 #include "file_time.h"
 #include "output_header.h"
+#include "recording_reader.h"
 #include "report_format.h"
 
 namespace {
-
-// The driver, asked for once a recording is met, and kept for the others.
-struct DriverSession {
-    DriverLoader loader;  // never released: the device lives in the library
-    IZRL* device = nullptr;
-    bool tried = false;
-};
-
-IZRL* DeviceOf(DriverSession& driver) {
-    if (!driver.tried) {
-        driver.tried = true;
-        driver.device = CreateQv918eDevice(driver.loader);
-    }
-    return driver.device;
-}
 
 FileReport ErrorReport(const std::string& name, const char* error) {
     return {TextFact("file", name), TextFact("error", error)};
@@ -61,17 +46,12 @@ uint64_t WrittenValues(int64_t sampleCount, const DataStart& start) {
                                           : 0;
 }
 
-FileReport RecordingReport(const std::string& name, const char* path, IZRL* device) {
-    if (device->Open(path) <= 0) {
-        return ErrorReport(name, kNotARecording);
-    }
-    RecordingInfo info;
-    ReadRecordingInfo(device, &info);
+FileReport RecordingReport(const std::string& name, RecordingReader& reader) {
+    const RecordingInfo& info = reader.Info();
     uint32_t sectorSize = 0;
-    device->GetProperty(kPropertySectorSize, &sectorSize);
-    const uint64_t start = FileTimeToU64(info.startFileTime);
-    const DataStart dataStart = LocateFirstSector(device, info);
-    device->Close();
+    reader.GetProperty(kPropertySectorSize, &sectorSize);
+    const DataStart dataStart = reader.FindDataStart(ScanLines::kQuiet);
+    reader.Close();
     if (dataStart.readFailed) {
         return ErrorReport(name, kRecordingUnreadable);
     }
@@ -86,12 +66,12 @@ FileReport RecordingReport(const std::string& name, const char* path, IZRL* devi
             IntegerFact("sector_size", sectorSize),
             IntegerFact("counter_scale", info.counterScale),
             FlagFact("cycle_mode", info.cycleMode != 0),
-            TimeFact("start", start),
+            TimeFact("start", FileTimeToU64(info.startFileTime)),
             IntegerFact("first_sector", dataStart.sector),
-            TimeFact("data_start", FileTimeToU64(info.startFileTime))};
+            TimeFact("data_start", FileTimeToU64(dataStart.startTime))};
 }
 
-FileReport Report(const ProgramArgument& file, const std::string& name, DriverSession& driver) {
+FileReport Report(const ProgramArgument& file, const std::string& name, RecordingReader& reader) {
     if (!file.exact) {
         return ErrorReport(name, kInexactName);
     }
@@ -102,11 +82,15 @@ FileReport Report(const ProgramArgument& file, const std::string& name, DriverSe
     if (IsOutputFileStart(probe.start.data(), probe.start.size())) {
         return ZrlvoltReport(name, probe);
     }
-    IZRL* device = DeviceOf(driver);
-    if (device == nullptr) {
-        return ErrorReport(name, kDriverNotFound);
+    switch (reader.Open(file.path.c_str())) {
+        case RecordingReader::kNoDriver:
+            return ErrorReport(name, kDriverNotFound);
+        case RecordingReader::kRefused:
+            return ErrorReport(name, kNotARecording);
+        case RecordingReader::kOpened:
+            break;
     }
-    return RecordingReport(name, file.path.c_str(), device);
+    return RecordingReport(name, reader);
 }
 
 bool IsError(const FileReport& report) {
@@ -116,12 +100,12 @@ bool IsError(const FileReport& report) {
 }  // namespace
 
 int ReportFiles(const std::vector<ProgramArgument>& files, ReportForm form) {
-    DriverSession driver;
+    RecordingReader reader;
     bool allRead = true;
     for (size_t i = 0; i < files.size(); ++i) {
         // JSON is UTF-8; the console takes names as the system spells them.
         const std::string& name = form == ReportForm::kJson ? files[i].utf8 : files[i].path;
-        const FileReport report = Report(files[i], name, driver);
+        const FileReport report = Report(files[i], name, reader);
         allRead = allRead && !IsError(report);
         if (form == ReportForm::kJson) {
             Print("%s", JsonReport(report).c_str());
@@ -130,8 +114,8 @@ int ReportFiles(const std::vector<ProgramArgument>& files, ReportForm form) {
         }
     }
     // Once, and only for a run that the missing driver failed.
-    if (!allRead && driver.tried && driver.device == nullptr) {
-        PrintDriverFailures(driver.loader);
+    if (!allRead && reader.DriverMissing()) {
+        PrintFailures(reader.DriverFailures());
     }
     return allRead ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 // 1601-01-01 00:00 UTC, and a SYSTEMTIME is the same moment broken down in
 // the proleptic Gregorian calendar. Header-only, so that the tool, a driver
 // and the recording generator share it without linking one another.
-#ifndef ZRL2VOLT_DRIVER_FILE_TIME_CALENDAR_H_
-#define ZRL2VOLT_DRIVER_FILE_TIME_CALENDAR_H_
+#ifndef ZRL2VOLT_CONTRACT_FILE_TIME_CALENDAR_H_
+#define ZRL2VOLT_CONTRACT_FILE_TIME_CALENDAR_H_
 
 #include <cstdint>
 
@@ -64,4 +64,4 @@ constexpr unsigned DayOfWeekOfDaysSince1601(int64_t daysSince1601) {
     return static_cast<unsigned>(((daysSince1601 + 1) % 7 + 7) % 7);
 }
 
-#endif  // ZRL2VOLT_DRIVER_FILE_TIME_CALENDAR_H_
+#endif  // ZRL2VOLT_CONTRACT_FILE_TIME_CALENDAR_H_

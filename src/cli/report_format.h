@@ -1,7 +1,7 @@
 // The facts the info mode reports about a file, and their two written forms:
 // plain "name: value" lines and one JSON object a line.
-#ifndef ZRL2VOLT_CONVERSION_REPORT_FORMAT_H_
-#define ZRL2VOLT_CONVERSION_REPORT_FORMAT_H_
+#ifndef ZRL2VOLT_CLI_REPORT_FORMAT_H_
+#define ZRL2VOLT_CLI_REPORT_FORMAT_H_
 
 #include <cstdint>
 #include <string>
@@ -41,4 +41,4 @@ std::string JsonReport(const FileReport& report);
 // needs them, U+FFFD for each byte that is not part of valid UTF-8.
 std::string JsonString(const std::string& bytes);
 
-#endif  // ZRL2VOLT_CONVERSION_REPORT_FORMAT_H_
+#endif  // ZRL2VOLT_CLI_REPORT_FORMAT_H_

@@ -3,10 +3,12 @@
 // message is flushed at once, so that a person sees each line as it happens;
 // a file or pipe takes them in the C library's blocks, where a write for
 // each progress line of a large recording would cost a system call each.
-#ifndef ZRL2VOLT_CONVERSION_CONSOLE_H_
-#define ZRL2VOLT_CONVERSION_CONSOLE_H_
+#ifndef ZRL2VOLT_CLI_CONSOLE_H_
+#define ZRL2VOLT_CLI_CONSOLE_H_
 
 #include <string>
+
+#include "registry.h"
 
 #if defined(__GNUC__)
 #define ZRL2VOLT_PRINTF_FORMAT __attribute__((format(printf, 1, 2)))
@@ -20,6 +22,9 @@ void Print(const char* format, ...) ZRL2VOLT_PRINTF_FORMAT;
 // `name` that a failed run could not use; a run that succeeds prints none.
 void PrintFailure(const std::string& name, const std::string& reason);
 
+// The same for each place the driver's lookup passed over, and its library.
+void PrintFailures(const LookupFailures& failures);
+
 // One line on standard error, "zrl2volt: PROBLEM", for a command line that
 // makes no sense.
 void PrintProblem(const std::string& problem);
@@ -29,4 +34,4 @@ void PrintProblem(const std::string& problem);
 // written is a failure, unlike a conversion's lines, whose result is its file.
 bool FinishReport();
 
-#endif  // ZRL2VOLT_CONVERSION_CONSOLE_H_
+#endif  // ZRL2VOLT_CLI_CONSOLE_H_

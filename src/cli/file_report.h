@@ -1,7 +1,7 @@
 // The info mode: what a recording or a ZRLVolt file holds, without
 // converting it and without writing anything.
-#ifndef ZRL2VOLT_CONVERSION_FILE_REPORT_H_
-#define ZRL2VOLT_CONVERSION_FILE_REPORT_H_
+#ifndef ZRL2VOLT_CLI_FILE_REPORT_H_
+#define ZRL2VOLT_CLI_FILE_REPORT_H_
 
 #include <vector>
 
@@ -14,4 +14,4 @@ enum class ReportForm { kPlain, kJson };
 // is met. 0 when every file was read, 1 when any was not.
 int ReportFiles(const std::vector<ProgramArgument>& files, ReportForm form);
 
-#endif  // ZRL2VOLT_CONVERSION_FILE_REPORT_H_
+#endif  // ZRL2VOLT_CLI_FILE_REPORT_H_

@@ -4,8 +4,8 @@
 // of the platform's C++ ABI, so only the layout of these declarations binds
 // the two: the order of the virtual functions is the table of operations, and
 // there is deliberately no virtual destructor (it would take two slots).
-#ifndef ZRL2VOLT_DRIVER_DEVICE_INTERFACE_H_
-#define ZRL2VOLT_DRIVER_DEVICE_INTERFACE_H_
+#ifndef ZRL2VOLT_CONTRACT_DEVICE_INTERFACE_H_
+#define ZRL2VOLT_CONTRACT_DEVICE_INTERFACE_H_
 
 #include <cstdint>
 
@@ -78,4 +78,4 @@ protected:
     ~IDriverFactory() = default;
 };
 
-#endif  // ZRL2VOLT_DRIVER_DEVICE_INTERFACE_H_
+#endif  // ZRL2VOLT_CONTRACT_DEVICE_INTERFACE_H_

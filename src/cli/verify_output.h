@@ -1,7 +1,7 @@
 // The verify mode: whether a ZRLVolt file holds what converting a recording
 // writes, read from both files side by side, writing nothing.
-#ifndef ZRL2VOLT_CONVERSION_VERIFY_OUTPUT_H_
-#define ZRL2VOLT_CONVERSION_VERIFY_OUTPUT_H_
+#ifndef ZRL2VOLT_CLI_VERIFY_OUTPUT_H_
+#define ZRL2VOLT_CLI_VERIFY_OUTPUT_H_
 
 #include "file_report.h"
 #include "program_arguments.h"
@@ -12,4 +12,4 @@
 // read also on standard error. 0 when they match, 1 otherwise.
 int VerifyOutput(const ProgramArgument& recording, const ProgramArgument& output, ReportForm form);
 
-#endif  // ZRL2VOLT_CONVERSION_VERIFY_OUTPUT_H_
+#endif  // ZRL2VOLT_CLI_VERIFY_OUTPUT_H_
