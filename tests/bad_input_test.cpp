@@ -111,6 +111,11 @@ protected:
         return AsConsoleOutput("zrl2volt: " + name + ": " + reason + "\n");
     }
 
+    // The lines of a run that did not find the driver, for `name`.
+    static std::string DriverFailure(const std::string& name, const std::string& reason) {
+        return Reason(name, reason) + AsConsoleOutput(OwnRegistryHintLine());
+    }
+
     // The same about the output of `args`.
     static std::string OutputFailure(const std::vector<std::string>& args,
                                      const std::string& reason) {
@@ -333,9 +338,10 @@ TEST_F(BadInputTest, UnusableDriverRegistrationsAreReported) {
         if (c.reason.empty()) {
             const std::string line = "zrl2volt: " + c.name + ": ";
             EXPECT_EQ(errors.rfind(line, 0), 0U) << errors;
-            EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+            EXPECT_EQ(errors.substr(errors.find('\n') + 1), AsConsoleOutput(OwnRegistryHintLine()))
+                << errors;
         } else {
-            EXPECT_EQ(errors, Reason(c.name, c.reason));
+            EXPECT_EQ(errors, DriverFailure(c.name, c.reason));
         }
     }
     UnregisterDriver();
@@ -394,7 +400,7 @@ TEST_F(BadInputTest, UnreadableRegistryFilesSayWhy) {
             GTEST_SKIP() << "the registry is no file here";
         }
         EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
-                  Reason(RegistryName(registry), reason));
+                  DriverFailure(RegistryName(registry), reason));
     }
     // A device that never ends is no registry either, and read no further
     // than a line.
@@ -402,7 +408,7 @@ TEST_F(BadInputTest, UnreadableRegistryFilesSayWhy) {
         SCOPED_TRACE("/dev/zero");
         SetEnvironment("ZRL2VOLT_REGISTRY", "/dev/zero");
         EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
-                  Reason("/dev/zero", "cannot be read: a line is longer than 1 MiB"));
+                  DriverFailure("/dev/zero", "cannot be read: a line is longer than 1 MiB"));
     }
     // The same entry in UTF-16 as regedit writes it is read.
     UseRegistryFile(Utf16(DriverEntry(unicode, driver), false), registry);
@@ -467,7 +473,7 @@ protected:
 TEST_F(PlantedDriverTest, TheMarkShowsALoadedLibrary) {
     Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
     SetEnvironment("ZRL2VOLT_REGISTRY", Path("etc/zrl2volt/registry.reg").c_str());
-    EXPECT_EQ(RunCopy().errors, Reason(Path("lib/QV918E.so"), "no StaticFactory"));
+    EXPECT_EQ(RunCopy().errors, DriverFailure(Path("lib/QV918E.so"), "no StaticFactory"));
     EXPECT_TRUE(FileExists(mark));
 }
 
@@ -480,14 +486,16 @@ TEST_F(PlantedDriverTest, ARegistryFileOfAnotherUserIsPassedOver) {
          {"etc", "etc/zrl2volt", "etc/zrl2volt/registry.reg", "lib", "lib/QV918E.so"}) {
         ASSERT_TRUE(SetOwner(Path(name), kNobody));
     }
-    ExpectNotRun(Reason(beside, "not trusted: " + Path("etc") + " is owned by nobody"));
+    ExpectNotRun(Reason(
+        beside, "not trusted: " + Path("etc/zrl2volt/registry.reg") + " is owned by nobody"));
 }
 
 TEST_F(PlantedDriverTest, ALibraryInAFolderOthersCanWriteIsNotLoaded) {
     Plant(MARKING_LIBRARY, "../../lib/QV918E.so");
     ASSERT_TRUE(SetPermissions(Path("lib"), 0777));
-    ExpectNotRun(Reason(Path("etc/zrl2volt/../../lib/QV918E.so"),
-                        "not trusted: " + Path("lib") + " is writable by others"));
+    ExpectNotRun(Reason(
+        Path("etc/zrl2volt/../../lib/QV918E.so"),
+        "not trusted: " + Path("lib") + " is writable by others (chmod o-w " + Path("lib") + ")"));
 }
 
 // The same tree with nothing planted converts, and says nothing on standard error.

@@ -10,4 +10,8 @@ void PrintDriverFailures(const DriverLoader& loader) {
     for (const LookupFailure& failure : loader.failures) {
         PrintFailure(failure.name, failure.reason);
     }
+    const std::string hint = OwnRegistryHint("the " ZRL2VOLT_QV918E_DRIVER " driver");
+    if (!hint.empty()) {
+        PrintProblem(hint);
+    }
 }
