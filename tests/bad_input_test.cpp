@@ -183,6 +183,11 @@ protected:
     std::string large;  // ConvertLargeAs's recording
 };
 
+// The exit status of a POSIX shell's `command`.
+int Shell(const std::string& command) {
+    return RunProcess({"/bin/sh", "-c", command}).exitCode;
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -496,6 +501,93 @@ TEST_F(PlantedDriverTest, ALibraryInAFolderOthersCanWriteIsNotLoaded) {
     ExpectNotRun(Reason(
         Path("etc/zrl2volt/../../lib/QV918E.so"),
         "not trusted: " + Path("lib") + " is writable by others (chmod o-w " + Path("lib") + ")"));
+}
+
+// A trusted library that an ACL lets another user write is not loaded.
+TEST_F(PlantedDriverTest, ALibraryOthersMayWriteThroughItsAclIsNotLoaded) {
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    SetEnvironment("ZRL2VOLT_REGISTRY", nullptr);
+    const std::string library = Path("lib/QV918E.so");
+    if (Shell("setfacl -m u:nobody:rw '" + library + "'") != 0) {
+        GTEST_SKIP() << "no setfacl (Debian's acl), or no ACLs on this file system";
+    }
+    ExpectNotRun(Reason(library, "not trusted: " + library +
+                                     " is writable by user nobody through its ACL (setfacl -b " +
+                                     library + ")"));
+}
+
+// Nor one whose group has a member besides the trusted owners, who could
+// replace it.
+TEST_F(PlantedDriverTest, ALibraryWritableByAGroupWithAnotherMemberIsNotLoaded) {
+    if (PermissionsApply()) {
+        GTEST_SKIP() << "needs root, to make a group";
+    }
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    const std::string library = Path("lib/QV918E.so");
+    const std::string group = "zrlg" + std::to_string(getpid());
+    ASSERT_EQ(Shell("groupadd -U nobody " + group), 0);
+    const bool given =
+        Shell("chgrp " + group + " '" + library + "'") == 0 && SetPermissions(library, 0775);
+    if (given) {
+        ExpectNotRun(Reason(library, "not trusted: " + library + " is writable by group " + group +
+                                         " (chmod g-w " + library + ")"));
+    }
+    Shell("groupdel " + group);
+    EXPECT_TRUE(given);
+}
+
+// A set-user-ID copy of the tool, run by another user who sets its
+// environment, refuses before it reads any of it.
+TEST_F(PlantedDriverTest, ASetUserIdCopyRefusesToRun) {
+    if (PermissionsApply()) {
+        GTEST_SKIP() << "needs root, to make a set-user-ID-root copy";
+    }
+    // Where the other user may enter, on a file system that honours the bit.
+    const TempDir reachable;
+    const std::string tool = reachable.File("zrl2volt");
+    CopyFileTo(BuildPath(ZRL2VOLT_TOOL), tool);
+    ASSERT_TRUE(SetPermissions(reachable.path(), 0755));
+    ASSERT_TRUE(SetPermissions(tool, 04755));
+    if (Shell("findmnt -n -o OPTIONS -T '" + tool + "' | grep -q nosuid") == 0) {
+        GTEST_SKIP() << "set-user-ID is not honoured here";
+    }
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    SetEnvironment("ZRL2VOLT_REGISTRY", Path("etc/zrl2volt/registry.reg").c_str());
+    ChildSetup setup;
+    setup.userId = kNobody;
+    ProcessResult result;
+    ASSERT_TRUE(RunProcessWith({tool, recording, "out.zrl"}, "/", setup, &result));
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "zrl2volt: refuses to run with set-user-ID or set-group-ID rights\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(FileExists(mark));
+}
+
+// A relative registry file from a folder whose path is too long to resolve
+// names a bare library name: it fails with its reason, and the name is never
+// given to the system to look for along LD_LIBRARY_PATH.
+TEST_F(PlantedDriverTest, ALibraryPathThatCannotBeMadeAbsoluteIsNotLoaded) {
+    Plant(MARKING_LIBRARY, "QV918E.so");
+    const std::string folder(200, 'd');
+    std::string script = "cd '" + planted.path() + "' && for i in $(seq 25); do mkdir " + folder +
+                         " && cd -P " + folder + " || exit 9; done && cp '" +
+                         Path("etc/zrl2volt/registry.reg") + "' registry.reg && cp '" +
+                         Path("lib/QV918E.so") + "' QV918E.so && ZRL2VOLT_REGISTRY=registry.reg " +
+                         "LD_LIBRARY_PATH=. exec '" + BuildPath(ZRL2VOLT_TOOL) + "' '" + recording +
+                         "' out.zrl";
+    const ProcessResult result = RunProcess({"/bin/sh", "-c", script});
+    Shell("rm -rf '" + planted.File(folder) + "'");
+    EXPECT_EQ(result.output, AsConsoleOutput(std::string(kDriverNotFound) + kFailed));
+    EXPECT_EQ(result.errors, DriverFailure("registry.reg", "cannot be read: File name too long"));
+    EXPECT_FALSE(FileExists(mark));
+}
+
+// The build tree's tool finds the driver built beside it with nothing set,
+// through the registry file the build writes where the tool looks first.
+TEST_F(PlantedDriverTest, TheBuildTreesToolFindsItsOwnDriver) {
+    const ProcessResult result = Run({recording, "out.zrl"});
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    EXPECT_EQ(result.errors, "");
 }
 
 // The same tree with nothing planted converts, and says nothing on standard error.
