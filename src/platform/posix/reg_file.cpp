@@ -33,17 +33,12 @@ void AppendUtf8(uint32_t code, std::string* out) {
 // one comes; a surrogate without its other half becomes U+FFFD.
 void AppendUnit(uint32_t unit, uint32_t* high, std::string* line) {
     const bool isLow = unit - 0xDC00 < 0x400;
-    const uint32_t waiting = std::exchange(*high, 0);
-    if (waiting != 0 && isLow) {
-        AppendUtf8(0x10000 + ((waiting - 0xD800) << 10) + (unit - 0xDC00), line);
-        return;
-    }
+    const uint32_t waiting = std::exchange(*high, unit - 0xD800 < 0x400 ? unit : 0);
     if (waiting != 0) {
-        AppendUtf8(kReplacement, line);
+        AppendUtf8(isLow ? 0x10000 + ((waiting - 0xD800) << 10) + (unit - 0xDC00) : kReplacement,
+                   line);
     }
-    if (unit - 0xD800 < 0x400) {
-        *high = unit;
-    } else {
+    if (*high == 0 && (waiting == 0 || !isLow)) {
         AppendUtf8(isLow ? kReplacement : unit, line);
     }
 }
@@ -97,19 +92,16 @@ std::string LowerAscii(std::string_view text) {
     return lower;
 }
 
-char First(std::string_view text) {
-    return text.empty() ? '\0' : text.front();
-}
-
-char Last(std::string_view text) {
-    return text.empty() ? '\0' : text.back();
+// The first or last character of `text`, or NUL.
+char End(std::string_view text, bool last = false) {
+    return text.empty() ? '\0' : last ? text.back() : text.front();
 }
 
 // A quoted string at the start of `text`, with the escapes \\ and \";
 // `text` is left after the closing quote.
 bool ParseQuoted(std::string_view& text, std::string* out) {
     out->clear();
-    for (size_t i = 1; First(text) == '"' && i < text.size(); ++i) {
+    for (size_t i = 1; End(text) == '"' && i < text.size(); ++i) {
         if (text[i] == '"') {
             text.remove_prefix(i + 1);
             return true;
@@ -135,13 +127,13 @@ struct Search {
 void ReadValue(Search& search, std::string_view line) {
     std::string name;
     const bool named = ParseQuoted(line, &name);
-    line = TrimBlanks(named ? line : line.substr(First(line) == '@' ? 1 : line.size()));
-    if (First(line) != '=') {
+    line = TrimBlanks(named ? line : line.substr(End(line) == '@' ? 1 : line.size()));
+    if (End(line) != '=') {
         return;
     }
     std::string_view data = TrimBlanks(line.substr(1));
-    const bool quoted = First(data) == '"';
-    search.continues = !quoted && Last(data) == '\\';
+    const bool quoted = End(data) == '"';
+    search.continues = !quoted && End(data, true) == '\\';
     if (!named || LowerAscii(name) != search.name) {
         return;
     }
@@ -158,15 +150,15 @@ void ReadLine(Search& search, std::string_view line) {
     line = TrimBlanks(line);
     const bool continued = std::exchange(search.continues, false);
     // A section never continues a list: one cut short must not take the next key's name.
-    if (First(line) == '[') {
+    if (End(line) == '[') {
         search.inKey =
-            Last(line) == ']' && LowerAscii(line.substr(1, line.size() - 2)) == search.key;
+            End(line, true) == ']' && LowerAscii(line.substr(1, line.size() - 2)) == search.key;
         if (search.inKey && search.found.answer == RegistryAnswer::kNoKey) {
             search.found.answer = RegistryAnswer::kNoValue;
         }
     } else if (continued) {
-        search.continues = Last(line) == '\\';
-    } else if (search.inKey && (First(line) == '"' || First(line) == '@')) {
+        search.continues = End(line, true) == '\\';
+    } else if (search.inKey && (End(line) == '"' || End(line) == '@')) {
         ReadValue(search, line);
     }
     // Anything else, comments and other keys' values included, says nothing.

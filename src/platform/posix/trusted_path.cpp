@@ -68,17 +68,18 @@ std::string AclWriter(int fd, const std::string& path, const TrustedOwners& owne
         return errno == ENODATA || errno == ENOTSUP ? "" : "an ACL that cannot be read";
     }
     for (ssize_t at = 4; at + 8 <= size; at += 8) {
-        uint16_t tag = 0;
-        uint16_t permissions = 0;
-        uint32_t id = 0;
-        memcpy(&tag, acl + at, 2);
-        memcpy(&permissions, acl + at + 2, 2);
-        memcpy(&id, acl + at + 4, 4);
-        if ((permissions & kAclWrite) != 0 && tag == kAclUser && !IsTrusted(id, owners)) {
-            return "user " + UserName(id);
+        struct {
+            uint16_t tag;
+            uint16_t permissions;
+            uint32_t id;
+        } entry{};
+        memcpy(&entry, acl + at, sizeof entry);
+        const bool writes = (entry.permissions & kAclWrite) != 0;
+        if (writes && entry.tag == kAclUser && !IsTrusted(entry.id, owners)) {
+            return "user " + UserName(entry.id);
         }
-        if ((permissions & kAclWrite) != 0 && tag == kAclGroup && !IsTrustedGroup(id, owners)) {
-            return "group " + GroupName(id);
+        if (writes && entry.tag == kAclGroup && !IsTrustedGroup(entry.id, owners)) {
+            return "group " + GroupName(entry.id);
         }
     }
     return "";
