@@ -111,6 +111,11 @@ protected:
         return AsConsoleOutput("zrl2volt: " + name + ": " + reason + "\n");
     }
 
+    // The lines of a run that did not find the driver, for `name`.
+    static std::string DriverFailure(const std::string& name, const std::string& reason) {
+        return Reason(name, reason) + AsConsoleOutput(OwnRegistryHintLine());
+    }
+
     // The same about the output of `args`.
     static std::string OutputFailure(const std::vector<std::string>& args,
                                      const std::string& reason) {
@@ -177,6 +182,11 @@ protected:
     std::string good;
     std::string large;  // ConvertLargeAs's recording
 };
+
+// The exit status of a POSIX shell's `command`.
+int Shell(const std::string& command) {
+    return RunProcess({"/bin/sh", "-c", command}).exitCode;
+}
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -333,9 +343,10 @@ TEST_F(BadInputTest, UnusableDriverRegistrationsAreReported) {
         if (c.reason.empty()) {
             const std::string line = "zrl2volt: " + c.name + ": ";
             EXPECT_EQ(errors.rfind(line, 0), 0U) << errors;
-            EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+            EXPECT_EQ(errors.substr(errors.find('\n') + 1), AsConsoleOutput(OwnRegistryHintLine()))
+                << errors;
         } else {
-            EXPECT_EQ(errors, Reason(c.name, c.reason));
+            EXPECT_EQ(errors, DriverFailure(c.name, c.reason));
         }
     }
     UnregisterDriver();
@@ -394,7 +405,7 @@ TEST_F(BadInputTest, UnreadableRegistryFilesSayWhy) {
             GTEST_SKIP() << "the registry is no file here";
         }
         EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
-                  Reason(RegistryName(registry), reason));
+                  DriverFailure(RegistryName(registry), reason));
     }
     // A device that never ends is no registry either, and read no further
     // than a line.
@@ -402,7 +413,7 @@ TEST_F(BadInputTest, UnreadableRegistryFilesSayWhy) {
         SCOPED_TRACE("/dev/zero");
         SetEnvironment("ZRL2VOLT_REGISTRY", "/dev/zero");
         EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
-                  Reason("/dev/zero", "cannot be read: a line is longer than 1 MiB"));
+                  DriverFailure("/dev/zero", "cannot be read: a line is longer than 1 MiB"));
     }
     // The same entry in UTF-16 as regedit writes it is read.
     UseRegistryFile(Utf16(DriverEntry(unicode, driver), false), registry);
@@ -467,7 +478,7 @@ protected:
 TEST_F(PlantedDriverTest, TheMarkShowsALoadedLibrary) {
     Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
     SetEnvironment("ZRL2VOLT_REGISTRY", Path("etc/zrl2volt/registry.reg").c_str());
-    EXPECT_EQ(RunCopy().errors, Reason(Path("lib/QV918E.so"), "no StaticFactory"));
+    EXPECT_EQ(RunCopy().errors, DriverFailure(Path("lib/QV918E.so"), "no StaticFactory"));
     EXPECT_TRUE(FileExists(mark));
 }
 
@@ -480,14 +491,103 @@ TEST_F(PlantedDriverTest, ARegistryFileOfAnotherUserIsPassedOver) {
          {"etc", "etc/zrl2volt", "etc/zrl2volt/registry.reg", "lib", "lib/QV918E.so"}) {
         ASSERT_TRUE(SetOwner(Path(name), kNobody));
     }
-    ExpectNotRun(Reason(beside, "not trusted: " + Path("etc") + " is owned by nobody"));
+    ExpectNotRun(Reason(
+        beside, "not trusted: " + Path("etc/zrl2volt/registry.reg") + " is owned by nobody"));
 }
 
 TEST_F(PlantedDriverTest, ALibraryInAFolderOthersCanWriteIsNotLoaded) {
     Plant(MARKING_LIBRARY, "../../lib/QV918E.so");
     ASSERT_TRUE(SetPermissions(Path("lib"), 0777));
-    ExpectNotRun(Reason(Path("etc/zrl2volt/../../lib/QV918E.so"),
-                        "not trusted: " + Path("lib") + " is writable by others"));
+    ExpectNotRun(Reason(
+        Path("etc/zrl2volt/../../lib/QV918E.so"),
+        "not trusted: " + Path("lib") + " is writable by others (chmod o-w " + Path("lib") + ")"));
+}
+
+// A trusted library that an ACL lets another user write is not loaded.
+TEST_F(PlantedDriverTest, ALibraryOthersMayWriteThroughItsAclIsNotLoaded) {
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    SetEnvironment("ZRL2VOLT_REGISTRY", nullptr);
+    const std::string library = Path("lib/QV918E.so");
+    if (Shell("setfacl -m u:nobody:rw '" + library + "'") != 0) {
+        GTEST_SKIP() << "no setfacl (Debian's acl), or no ACLs on this file system";
+    }
+    ExpectNotRun(Reason(library, "not trusted: " + library +
+                                     " is writable by user nobody through its ACL (setfacl -b " +
+                                     library + ")"));
+}
+
+// Nor one whose group has a member besides the trusted owners, who could
+// replace it.
+TEST_F(PlantedDriverTest, ALibraryWritableByAGroupWithAnotherMemberIsNotLoaded) {
+    if (PermissionsApply()) {
+        GTEST_SKIP() << "needs root, to make a group";
+    }
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    const std::string library = Path("lib/QV918E.so");
+    const std::string group = "zrlg" + std::to_string(getpid());
+    ASSERT_EQ(Shell("groupadd -U nobody " + group), 0);
+    const bool given =
+        Shell("chgrp " + group + " '" + library + "'") == 0 && SetPermissions(library, 0775);
+    if (given) {
+        ExpectNotRun(Reason(library, "not trusted: " + library + " is writable by group " + group +
+                                         " (chmod g-w " + library + ")"));
+    }
+    Shell("groupdel " + group);
+    EXPECT_TRUE(given);
+}
+
+// A set-user-ID copy of the tool, run by another user who sets its
+// environment, refuses before it reads any of it.
+TEST_F(PlantedDriverTest, ASetUserIdCopyRefusesToRun) {
+    if (PermissionsApply()) {
+        GTEST_SKIP() << "needs root, to make a set-user-ID-root copy";
+    }
+    // Where the other user may enter, on a file system that honours the bit.
+    const TempDir reachable;
+    const std::string tool = reachable.File("zrl2volt");
+    CopyFileTo(BuildPath(ZRL2VOLT_TOOL), tool);
+    ASSERT_TRUE(SetPermissions(reachable.path(), 0755));
+    ASSERT_TRUE(SetPermissions(tool, 04755));
+    if (Shell("findmnt -n -o OPTIONS -T '" + tool + "' | grep -q nosuid") == 0) {
+        GTEST_SKIP() << "set-user-ID is not honoured here";
+    }
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    SetEnvironment("ZRL2VOLT_REGISTRY", Path("etc/zrl2volt/registry.reg").c_str());
+    ChildSetup setup;
+    setup.userId = kNobody;
+    ProcessResult result;
+    ASSERT_TRUE(RunProcessWith({tool, recording, "out.zrl"}, "/", setup, &result));
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "zrl2volt: refuses to run with set-user-ID or set-group-ID rights\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(FileExists(mark));
+}
+
+// A relative registry file from a folder whose path is too long to resolve
+// names a bare library name: it fails with its reason, and the name is never
+// given to the system to look for along LD_LIBRARY_PATH.
+TEST_F(PlantedDriverTest, ALibraryPathThatCannotBeMadeAbsoluteIsNotLoaded) {
+    Plant(MARKING_LIBRARY, "QV918E.so");
+    const std::string folder(200, 'd');
+    std::string script = "cd '" + planted.path() + "' && for i in $(seq 25); do mkdir " + folder +
+                         " && cd -P " + folder + " || exit 9; done && cp '" +
+                         Path("etc/zrl2volt/registry.reg") + "' registry.reg && cp '" +
+                         Path("lib/QV918E.so") + "' QV918E.so && ZRL2VOLT_REGISTRY=registry.reg " +
+                         "LD_LIBRARY_PATH=. exec '" + BuildPath(ZRL2VOLT_TOOL) + "' '" + recording +
+                         "' out.zrl";
+    const ProcessResult result = RunProcess({"/bin/sh", "-c", script});
+    Shell("rm -rf '" + planted.File(folder) + "'");
+    EXPECT_EQ(result.output, AsConsoleOutput(std::string(kDriverNotFound) + kFailed));
+    EXPECT_EQ(result.errors, DriverFailure("registry.reg", "cannot be read: File name too long"));
+    EXPECT_FALSE(FileExists(mark));
+}
+
+// The build tree's tool finds the driver built beside it with nothing set,
+// through the registry file the build writes where the tool looks first.
+TEST_F(PlantedDriverTest, TheBuildTreesToolFindsItsOwnDriver) {
+    const ProcessResult result = Run({recording, "out.zrl"});
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    EXPECT_EQ(result.errors, "");
 }
 
 // The same tree with nothing planted converts, and says nothing on standard error.

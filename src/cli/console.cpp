@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver_key.h"
 #include "terminal.h"
 
 namespace {
@@ -34,9 +35,13 @@ void PrintFailure(const std::string& name, const std::string& reason) {
     PrintProblem(name + ": " + reason);
 }
 
-void PrintFailures(const LookupFailures& failures) {
+void PrintDriverFailures(const LookupFailures& failures) {
     for (const LookupFailure& failure : failures) {
         PrintFailure(failure.name, failure.reason);
+    }
+    const std::string hint = OwnRegistryHint("the " ZRL2VOLT_QV918E_DRIVER " driver");
+    if (!hint.empty()) {
+        PrintProblem(hint);
     }
 }
 

@@ -22,8 +22,9 @@ void Print(const char* format, ...) ZRL2VOLT_PRINTF_FORMAT;
 // `name` that a failed run could not use; a run that succeeds prints none.
 void PrintFailure(const std::string& name, const std::string& reason);
 
-// The same for each place the driver's lookup passed over, and its library.
-void PrintFailures(const LookupFailures& failures);
+// The same for each place the driver's lookup passed over, and its library,
+// then what would make the lookup find it.
+void PrintDriverFailures(const LookupFailures& failures);
 
 // One line on standard error, "zrl2volt: PROBLEM", for a command line that
 // makes no sense.

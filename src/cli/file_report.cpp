@@ -115,7 +115,7 @@ int ReportFiles(const std::vector<ProgramArgument>& files, ReportForm form) {
     }
     // Once, and only for a run that the missing driver failed.
     if (!allRead && reader.DriverMissing()) {
-        PrintFailures(reader.DriverFailures());
+        PrintDriverFailures(reader.DriverFailures());
     }
     return allRead ? 0 : 1;
 }

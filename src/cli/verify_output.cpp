@@ -259,7 +259,7 @@ Verdict Compare(const ProgramArgument& recording, const ProgramArgument& output)
     RecordingReader reader;
     switch (reader.Open(recording.path.c_str())) {
         case RecordingReader::kNoDriver:
-            PrintFailures(reader.DriverFailures());
+            PrintDriverFailures(reader.DriverFailures());
             return Differs(kDriverNotFound);
         case RecordingReader::kRefused:
             return Unreadable(recording.path, kNotARecording);

@@ -20,7 +20,7 @@ int ConvertRecording(const char* inputPath, const char* outputPath) {
     switch (reader.Open(inputPath)) {
         case RecordingReader::kNoDriver:
             Print("\n ERROR - QV918E driver not found! \n");
-            PrintFailures(reader.DriverFailures());
+            PrintDriverFailures(reader.DriverFailures());
             return 0;
         case RecordingReader::kRefused:
             PrintInvalidRecording(inputPath);

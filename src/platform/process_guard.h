@@ -10,4 +10,9 @@
 // cannot be made safe.
 bool GuardProcess();
 
+// A process with set-user-ID or set-group-ID rights would trust the files of
+// a user who may set its environment: it says so on standard error, and
+// true, before it reads any setting. Always false where there are none.
+bool RefuseRaisedRights();
+
 #endif  // ZRL2VOLT_PLATFORM_PROCESS_GUARD_H_

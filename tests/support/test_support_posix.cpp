@@ -224,7 +224,11 @@ std::string RegistryName(const TempDir& scratch) {
 }
 
 std::string UnregisteredFailure() {
-    return std::string("zrl2volt: ") + kNoRegistry + ": no such file\n";
+    return std::string("zrl2volt: ") + kNoRegistry + ": no such file\n" + OwnRegistryHintLine();
+}
+
+std::string OwnRegistryHintLine() {
+    return "zrl2volt: set ZRL2VOLT_REGISTRY to a registry file that names the QV918E driver\n";
 }
 
 void SetEnvironment(const char* name, const char* value) {
