@@ -66,6 +66,46 @@ TEST(CsvRows, ARowAFrameItsTimeInTheShortestFixedDigits) {
     EXPECT_EQ(Rows(wide, 64, 0, 1000).size(), 2 * (64 * 12 + 1) + 1 + 5);  // "0", "0.001"
 }
 
+// Frequencies of 2^a x 5^b Hz have their times written from integers, which
+// must give the double's own shortest digits.
+TEST(CsvRows, DecimalTimesAreTheDoublesShortestDigits) {
+    const double frequencies[] = {1,       2,    4,     5,     8,    10,    16,    20,     25,
+                                  125,     500,  1000,  1024,  3125, 25600, 51200, 100000, 1048576,
+                                  9765625, 1e14, 48000, 44100, 3,    0.5,   1e15,  2.5e-3, 12.5};
+    const uint64_t starts[] = {0,
+                               1,
+                               999,
+                               123456789,
+                               99999999999,
+                               999999999999993,
+                               (uint64_t{1} << 53) - 3,
+                               uint64_t{1} << 60};
+    for (const double frequency : frequencies) {
+        for (const uint64_t start : starts) {
+            const std::vector<int32_t> values(6, 1);
+            std::string expected;
+            for (uint64_t frame = start; frame < start + 6; ++frame) {
+                expected += CsvFrameTime(frame, frequency) + ",1\n";
+            }
+            EXPECT_EQ(Rows(values, 1, start, frequency), expected) << frequency << " " << start;
+        }
+    }
+    // And frames all over the range the integers take, one at a time.
+    uint64_t frame = 88172645463325252ULL;
+    for (int i = 0; i < 20000; ++i) {
+        frame ^= frame << 13;
+        frame ^= frame >> 7;
+        frame ^= frame << 17;
+        for (const double frequency : {1000.0, 1024.0, 3125.0, 20.0}) {
+            const uint64_t at = frame % (uint64_t{1} << (10 + i % 40));
+            const int32_t value = 0;
+            std::string row(CsvRowsBound(1, 1), '\0');
+            row.resize(FormatCsvRows(&value, 1, 1, at, frequency, row.data()));
+            ASSERT_EQ(row, CsvFrameTime(at, frequency) + ",0\n") << frequency << " " << at;
+        }
+    }
+}
+
 TEST(CsvRows, TheLongestTimesFitTheirBound) {
     const double longest[] = {std::numeric_limits<double>::max(),
                               std::numeric_limits<double>::denorm_min(),
