@@ -1,7 +1,7 @@
 """Reads the files that export_writer wrote with readers that are not
 zrl2volt's and checks every value, the rate, the channel count and the start
-time of each: libsndfile (python3-soundfile) and sox for WAV, Python's csv
-module for CSV, h5py for HDF5.
+time of each: libsndfile (python3-soundfile) and sox for WAV, an RF64 one
+past 4 GiB among them, Python's csv module for CSV, h5py for HDF5.
 
     python3 export_readers_check.py DIR SOX HDF5
 
@@ -128,6 +128,19 @@ def check_hdf5(path, name, channels, frequency, start, frames):
         check(attrs["source"] == b"recording.zrl", f"{name}: source {attrs['source']}")
 
 
+def check_large_rf64(path):
+    """The sizes of a file past 4 GiB come from its ds64 chunk; its data is
+    zeros. Not through sox, which reads all of such a file to answer."""
+    frames = 2**29 + 3
+    info = soundfile.info(path)
+    check(info.format == "RF64" and info.frames == frames and info.channels == 2,
+          f"large.rf64.wav: libsndfile sees {info.format}, {info.frames} frames")
+    with soundfile.SoundFile(path) as f:
+        f.seek(frames - 2)
+        tail = f.read(dtype="int32")
+    check(tail.shape == (2, 2) and not tail.any(), f"large.rf64.wav: ends in {tail}")
+
+
 def main(directory, sox, hdf5):
     for name, channels, frequency, start, frames in FILES:
         path = f"{directory}/{name}"
@@ -137,6 +150,7 @@ def main(directory, sox, hdf5):
             check_csv(path, name, channels, frequency, start, frames)
         elif hdf5 == "1":
             check_hdf5(path, name, channels, frequency, start, frames)
+    check_large_rf64(f"{directory}/large.rf64.wav")
     if failures:
         sys.exit("\n".join(failures))
 

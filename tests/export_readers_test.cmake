@@ -33,6 +33,8 @@ endif()
 execute_process(COMMAND ${python} ${CMAKE_CURRENT_LIST_DIR}/export_readers_check.py
     ${WORK_DIR} ${sox} ${HDF5}
   RESULT_VARIABLE status ERROR_VARIABLE errors)
+# The large file is mostly a hole, yet not one to leave about.
+file(REMOVE ${WORK_DIR}/large.rf64.wav)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${errors}")
 endif()

@@ -2,9 +2,11 @@
 // for readers that are not the tool's to check:
 //   export_writer DIR
 // Each file's values are value(frame, channel) below, its start is in its
-// name's entry of kFiles, and its name says its format.
+// name's entry of kFiles, and its name says its format; and large.rf64.wav
+// holds a header past 4 GiB and zeros.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,9 @@ const ExportFile kFiles[] = {
     {"three.h5", Format::kHdf5, WavForm::kRiff, 3, 1000, "2024-01-01T00:00:49.9800000Z", 100000},
     {"half.h5", Format::kHdf5, WavForm::kRiff, 64, 0.5, "2024-02-29T23:59:59.9990001Z", 3000},
 };
+
+// 2^29 + 3 frames of 8 bytes: 4 GiB and 24 bytes of data.
+constexpr uint64_t kLargeFrames = (uint64_t{1} << 29) + 3;
 
 // Every bit pattern of 32 bits turns up, the extremes among them.
 int32_t Value(uint64_t frame, int32_t channel, int32_t channels) {
@@ -131,6 +136,27 @@ bool Write(const std::string& dir, const ExportFile& file) {
     return fclose(out) == 0 && written;
 }
 
+// An RF64 file past 4 GiB, its data never written: the file is extended to
+// its size, which most file systems keep as a hole.
+bool WriteLargeRf64(const std::string& path) {
+    ExportFacts facts;
+    facts.channels = 2;
+    facts.frequency = 96000;
+    ParseIsoTime("2024-01-01T00:00:49.9800000Z", &facts.startFileTime);
+    const std::vector<uint8_t> header = WavHeader(facts, kLargeFrames, WavForm::kRf64);
+    FILE* out = fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    const bool written = WriteAll(out, header.data(), header.size());
+    if (fclose(out) != 0 || !written) {
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::resize_file(path, header.size() + kLargeFrames * 8, error);
+    return !error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +169,10 @@ int main(int argc, char** argv) {
             fprintf(stderr, "export_writer: %s: not written\n", file.name);
             return 1;
         }
+    }
+    if (!WriteLargeRf64(std::string(argv[1]) + "/large.rf64.wav")) {
+        fprintf(stderr, "export_writer: large.rf64.wav: not written\n");
+        return 1;
     }
     return 0;
 }
