@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "quoted_name.h"
 #include "terminal.h"
 
 namespace {
@@ -31,7 +32,7 @@ void Print(const char* format, ...) {
 }
 
 void PrintFailure(const std::string& name, const std::string& reason) {
-    PrintProblem(name + ": " + reason);
+    PrintProblem(QuotedName(name) + ": " + reason);
 }
 
 void PrintFailures(const LookupFailures& failures) {
@@ -41,9 +42,13 @@ void PrintFailures(const LookupFailures& failures) {
 }
 
 void PrintProblem(const std::string& problem) {
+    PrintNote("zrl2volt: " + problem);
+}
+
+void PrintNote(const std::string& line) {
     // The fixed lines before it first, so that both streams into one file read in order.
     NoteOutputError(fflush(stdout));
-    fprintf(stderr, "zrl2volt: %s\n", problem.c_str());
+    fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool FinishReport() {
