@@ -66,11 +66,13 @@ bool IsHelpRequest(const std::vector<ProgramArgument>& args) {
     return args.size() == 1 && (Is(args[0], "-h") || Is(args[0], "--help") || Is(args[0], "/?"));
 }
 
-// The problem, the usage line, and last where to read more.
+// The problem and where to read more, then the usage line: the fixed line
+// ends without a line end, so that it comes last where both streams meet,
+// as at a terminal, keeps every line whole.
 int UsageError(const std::string& problem) {
     PrintProblem(problem);
-    Print(kUsage);
     PrintNote(kHelpHint);
+    Print(kUsage);
     return kUsageError;
 }
 

@@ -237,14 +237,6 @@ Verdict CompareWithRecording(RecordingReader& reader, const Names& names, ReadOn
     if (info.channelCount == 0) {
         return Differs("the recording has no channels; a conversion writes no file");
     }
-    *output = OpenReadOnly(names.output.c_str());
-    Verdict verdict = OpenOutput(names.output, output);
-    if (verdict.match) {
-        verdict = CompareHeader(output, names.output, info);
-    }
-    if (!verdict.match) {
-        return verdict;
-    }
     const DataStart start = reader.FindDataStart(ScanLines::kQuiet);
     if (start.readFailed) {
         return Unreadable(names.recording, kRecordingUnreadable);
@@ -252,6 +244,14 @@ Verdict CompareWithRecording(RecordingReader& reader, const Names& names, ReadOn
     if (start.outOfRange) {
         return Differs(std::string("the recording's data starts outside the times a file can ") +
                        "hold; a conversion writes no file");
+    }
+    *output = OpenReadOnly(names.output.c_str());
+    Verdict verdict = OpenOutput(names.output, output);
+    if (verdict.match) {
+        verdict = CompareHeader(output, names.output, info);
+    }
+    if (!verdict.match) {
+        return verdict;
     }
     verdict = CompareValues(reader, start, output, names);
     return verdict.match ? CompareStart(*output, start) : verdict;
