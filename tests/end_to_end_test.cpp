@@ -91,16 +91,17 @@ TEST_F(EndToEndTest, CommandLinesThatMakeNoSenseSayWhy) {
         SCOPED_TRACE(args[0] + " ... (" + std::to_string(args.size()) + ")");
         const ProcessResult result = Run(args);
         ExpectOutput(result, kUsage, 2);
-        EXPECT_EQ(result.errors, AsConsoleOutput("zrl2volt: " + problem + "\n"));
+        EXPECT_EQ(result.errors,
+                  AsConsoleOutput("zrl2volt: " + problem + "\nTry 'zrl2volt --help' for more.\n"));
         EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>());
     }
 }
 
-// A conversion's arguments are paths, whatever they begin with, and those
-// after the second are not looked at.
+// A conversion's recording is a path, whatever it begins with but --, and
+// the arguments after the second are not looked at.
 TEST_F(EndToEndTest, ConversionArgumentsAreNoOptions) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-x"}, {"-", "--json"}, {"a.zrl", "b.zrl", "--bogus"}}) {
+         {std::vector<std::string>{"-x"}, {"-", "out.zrl"}, {"a.zrl", "b.zrl", "--bogus"}}) {
         SCOPED_TRACE(args[0]);
         ExpectOutput(Run(args), std::string("\n ERROR - QV918E driver not found! \n") + kFailed, 1);
     }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "system_error.h"
 #include "test_support.h"
 
 namespace {
@@ -258,7 +259,7 @@ TEST_F(VerifyTest, FilesThatCannotBeComparedSayWhy) {
     ExpectVerdict(recording, recording, "not a ZRLVolt file",
                   "zrl2volt: small.zrl: not a ZRLVolt file\n");
     ExpectVerdict(recording, "folder", "not a regular file",
-                  "zrl2volt: folder: not a regular file\n");
+                  "zrl2volt: folder: " + SystemErrorText(ErrorCodes().folderAsFile) + "\n");
     // The system's own words for a missing file.
     const ProcessResult missing = Run({"--verify", recording, "missing.volt"});
     EXPECT_EQ(missing.output,

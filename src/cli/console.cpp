@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "driver_key.h"
+#include "quoted_name.h"
 #include "terminal.h"
 
 namespace {
@@ -32,7 +33,7 @@ void Print(const char* format, ...) {
 }
 
 void PrintFailure(const std::string& name, const std::string& reason) {
-    PrintProblem(name + ": " + reason);
+    PrintProblem(QuotedName(name) + ": " + reason);
 }
 
 void PrintDriverFailures(const LookupFailures& failures) {
@@ -46,9 +47,13 @@ void PrintDriverFailures(const LookupFailures& failures) {
 }
 
 void PrintProblem(const std::string& problem) {
+    PrintNote("zrl2volt: " + problem);
+}
+
+void PrintNote(const std::string& line) {
     // The fixed lines before it first, so that both streams into one file read in order.
     NoteOutputError(fflush(stdout));
-    fprintf(stderr, "zrl2volt: %s\n", problem.c_str());
+    fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool FinishReport() {
