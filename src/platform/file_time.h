@@ -26,7 +26,4 @@ inline bool SameKeptTime(uint64_t a, uint64_t b) {
     return (a > b ? a - b : b - a) < kCoarsestStep;
 }
 
-// The FILETIME of 1970-01-01 00:00:00 UTC.
-constexpr uint64_t kUnixEpochFileTime = 116444736000000000ULL;
-
 #endif  // ZRL2VOLT_PLATFORM_FILE_TIME_H_
