@@ -15,7 +15,8 @@ clang-format --dry-run -Werror "${sources[@]}"
 run_clang_tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
 log="$build/lint.log"
 if ! "$run_clang_tidy" -p "$build" -j "$jobs" -quiet '^(?!.*_win32\.cpp$)' >"$log" 2>&1; then
-    grep -vE '^(clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed|Use -header-filter)' "$log" >&2 || true
+    sed 's/\x1b\[[0-9;]*m//g' "$log" |
+        grep -vE '^(clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed|Use -header-filter)' >&2 || true
     echo "lint: clang-tidy found faults (all its output is in $log)" >&2
     exit 1
 fi

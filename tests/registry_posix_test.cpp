@@ -309,8 +309,10 @@ TEST_F(TrustTest, WalksEveryFolderAndLinkFromTheRoot) {
          },
          PathWalk::kTrusted, "d/f", ""},
     };
+    std::string needRoot;
     for (const auto& c : cases) {
         if (c.asRoot && !IsRoot()) {
+            needRoot += std::string(needRoot.empty() ? "" : "; ") + c.what;
             continue;
         }
         const PathWalk walk = WalkTrustedPath(c.make(), owners);
@@ -323,6 +325,10 @@ TEST_F(TrustTest, WalksEveryFolderAndLinkFromTheRoot) {
         }
         std::filesystem::remove_all(sticky);
         SetUp();
+    }
+    // The other rows ran; these say that they did not.
+    if (!needRoot.empty()) {
+        GTEST_SKIP() << "needs root: " << needRoot;
     }
 }
 
