@@ -413,8 +413,10 @@ TEST_F(TrustTest, WalksTheResolvedPathUpToTheRoot) {
          PathWalk::kUntrusted, "",
          Writable("d", "group " + withNobody.name() + " through its ACL", "setfacl -b")},
     };
+    std::string needRoot;
     for (const auto& c : cases) {
         if (c.asRoot && !groups) {
+            needRoot += std::string(needRoot.empty() ? "" : "; ") + c.what;
             continue;
         }
         const PathWalk walk = OpenTrustedPath(c.make(), &owners);
@@ -428,8 +430,9 @@ TEST_F(TrustTest, WalksTheResolvedPathUpToTheRoot) {
         std::filesystem::remove_all(sticky);
         SetUp();
     }
-    if (!groups) {
-        GTEST_SKIP() << "the cases of other owners and groups need root";
+    // The other rows ran; these say that they did not.
+    if (!needRoot.empty()) {
+        GTEST_SKIP() << "needs root and its own groups: " << needRoot;
     }
 }
 

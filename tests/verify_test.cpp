@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "output_header.h"
 #include "system_error.h"
 #include "test_support.h"
 
@@ -125,7 +126,7 @@ protected:
         recording = Generate("ring.zrl", {"-c", "3", "-f", "1024", "-S", "512", "-N", "200", "-m",
                                           "ring", "--overwritten", "62000"});
         good = ReadFileBytes(dir.File(Convert(recording, "good.volt")));
-        ASSERT_EQ(good.size(), 116U + kValues * 4);
+        ASSERT_EQ(good.size(), kOutputHeaderSize + size_t{kValues} * 4);
     }
 
     // A file of `bytes` with the good output's last-write time, as a copy
@@ -152,7 +153,7 @@ Damage PutAt(size_t offset, const void* data, size_t size) {
 }
 
 Damage PutValue(size_t index, int32_t value) {
-    return PutAt(116 + index * 4, &value, sizeof value);
+    return PutAt(kOutputHeaderSize + index * 4, &value, sizeof value);
 }
 
 Damage CutTo(size_t size) {
@@ -179,10 +180,11 @@ TEST_F(DamagedOutputTest, DifferencesAreTheFirstOneInTheOrderOfTheFile) {
              PutValue(3, 0)(file);
          },
          "value 3 (frame 1, channel 0): 0, expected 62004"},
-        {"cut inside a value", CutTo(116 + 4 * 20000 + 2),
+        {"cut inside a value", CutTo(kOutputHeaderSize + size_t{4} * 20000 + 2),
          "cut short: 20000 values and 2 bytes of 24799"},
-        {"cut between values", CutTo(116 + 4 * 8163), "cut short: 8163 values of 24799"},
-        {"the header alone", CutTo(116), "cut short: 0 values of 24799"},
+        {"cut between values", CutTo(kOutputHeaderSize + size_t{4} * 8163),
+         "cut short: 8163 values of 24799"},
+        {"the header alone", CutTo(kOutputHeaderSize), "cut short: 0 values of 24799"},
         {"cut inside the header", CutTo(50), "the header (cut short: 50 bytes of 116)"},
         {"a longer tail: 8 values", Append(32), "longer: 24807 values, expected 24799"},
         {"part of a value more", Append(2), "longer: 24799 values and 2 bytes, expected 24799"},
@@ -237,7 +239,8 @@ TEST_F(DamagedOutputTest, StartTimeMatchesToTwoSeconds) {
 
 TEST_F(DamagedOutputTest, OutputsCutShortByASizeLimitAreCaught) {
     ChildSetup setup;
-    setup.fileSizeLimit = 116 + 4 * 9000 + 2;  // inside a value, inside the second write
+    setup.fileSizeLimit =
+        kOutputHeaderSize + size_t{4} * 9000 + 2;  // inside a value, inside the second write
     ProcessResult converted;
     if (!RunProcessWith({BuildPath(ZRL2VOLT_TOOL), recording, "limited.volt"}, dir.path(), setup,
                         &converted)) {

@@ -7,14 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "block_values.h"
 #include "device_interface.h"
 #include "driver_loader.h"
 #include "find_first_sector.h"
 #include "read_only_file.h"
 #include "recording_info.h"
-
-// Values a block read asks the driver for.
-constexpr int kBlockValues = 8192;
 
 // Why a recording could not be used, as every mode says it.
 constexpr char kNotARecording[] = "not a recording the driver accepts";

@@ -37,7 +37,4 @@ inline bool IsFileTime(uint64_t value) {
     return value <= kLastFileTime;
 }
 
-// The FILETIME of 1970-01-01 00:00:00 UTC.
-constexpr uint64_t kUnixEpochFileTime = 116444736000000000ULL;
-
 #endif  // ZRL2VOLT_PLATFORM_FILE_TIME_H_
