@@ -60,7 +60,7 @@ protected:
 
     // What a good conversion of `recording` prints and writes, run elsewhere.
     struct Conversion {
-        std::string summary;  // the lines before the first progress line
+        std::string summary;  // the lines before the first progress line, as printed
         std::string output;   // standard output, whole
         std::string bytes;    // the output file
     };
@@ -69,7 +69,7 @@ protected:
         Conversion good;
         good.output =
             RunProcess({BuildPath(ZRL2VOLT_TOOL), recording, "out.zrl"}, elsewhere.path()).output;
-        good.summary = good.output.substr(0, good.output.find('\r'));
+        good.summary = good.output.substr(0, good.output.find("\r Save"));
         good.bytes = ReadFileBytes(elsewhere.File("out.zrl"));
         return good;
     }

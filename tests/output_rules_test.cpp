@@ -24,7 +24,8 @@ TEST_F(OutputRulesTest, AFailedWriteKeepsTheEarlierOutput) {
                         &result)) {
         GTEST_SKIP() << "no file size limits here";
     }
-    EXPECT_EQ(result.output, AsConsoleOutput(good.summary + "\r Save = 0 Ks.      " +
+    EXPECT_EQ(result.output,
+              good.summary + AsConsoleOutput(std::string("\r Save = 0 Ks.      ") +
                                              "\r Save = 8 Ks.      " + kSaveError + kFailed));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors, Reason("out.zrl", SystemErrorText(ErrorCodes().fileTooLarge)));
@@ -55,9 +56,9 @@ TEST_F(OutputRulesTest, AFailedReadKeepsWhatCameBeforeAsPart) {
     UseDriver(TRUNCATING_COPY_DRIVER);
     WriteFileBytes(dir.File("out.zrl"), earlier);
     const ProcessResult result = Run({recording, "out.zrl"});
-    EXPECT_EQ(result.output,
-              AsConsoleOutput(good.summary + "\r Save = 0 Ks.      " +
-                              "\n ERROR - Invalid ZRL File! {" + recording + "}! \n" + kFailed));
+    EXPECT_EQ(result.output, good.summary + AsConsoleOutput(std::string("\r Save = 0 Ks.      ") +
+                                                            "\n ERROR - Invalid ZRL File! {" +
+                                                            recording + "}! \n" + kFailed));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors, Reason(recording,
                                     "the recording could not be read; the 8192 "
@@ -81,7 +82,7 @@ TEST_F(OutputRulesTest, ALinkAnotherUserOwnsInASharedFolderIsRefused) {
         GTEST_SKIP() << "needs root and symbolic links, to plant another user's link";
     }
     const ProcessResult result = Run({recording, link});
-    EXPECT_EQ(result.output, AsConsoleOutput(good.summary + kSaveError + kFailed));
+    EXPECT_EQ(result.output, good.summary + AsConsoleOutput(std::string(kSaveError) + kFailed));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors, Reason(link, "a link another user owns in a shared folder"));
     EXPECT_EQ(ListDirectory(rootOnly.path()), std::vector<std::string>());

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "process_guard.h"
 #include "recording_format.h"
 #include "sample_pattern.h"
 #include "whole_file.h"
@@ -62,7 +63,8 @@ std::string SlotsWriteFailure(const GeneratorSettings& settings, const Recording
         for (; used < block.size() && slot < plan.sectorCount; used += settings.sectorSize) {
             FillSlot(settings, plan, slot++, block.data() + used);
         }
-        std::string failure = WriteFailure(file, block.data(), used);
+        std::string failure =
+            Interrupted() ? "interrupted" : WriteFailure(file, block.data(), used);
         if (!failure.empty()) {
             return failure;
         }
@@ -90,6 +92,9 @@ std::string RecordingWriteFailure(const GeneratorSettings& settings, const Recor
                                   const std::string& path) {
     WholeFile file;
     OutputStatus status = OpenWholeFile(path, RecordingRule(), &file);
+    // While the new file exists, an interrupt ends the writing at the next
+    // block, so that the file is removed first.
+    DeferInterrupts();
     if (status.ok()) {
         status = StartWholeFile(&file);
     }
@@ -105,6 +110,7 @@ std::string RecordingWriteFailure(const GeneratorSettings& settings, const Recor
         failure = PlaceWholeFile(&file).reason;
     }
     DiscardWholeFile(&file);
+    AllowInterrupts();
     return failure;
 }
 
