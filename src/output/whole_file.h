@@ -34,10 +34,12 @@ OutputStatus StartWholeFile(WholeFile* output);
 // Writes all `bytes`.
 OutputStatus WriteWholeFile(WholeFile& output, const void* data, uint32_t bytes);
 
+// Why a file's times are not what they were set to.
+constexpr char kTimeNotKept[] = "the file system kept another time";
+
 // Sets the new file's times to `time`, after all its data, and reads back
 // what the file system kept; Failed with kTimeNotKept when that is 2 s or
 // more off.
-constexpr char kTimeNotKept[] = "the file system kept another time";
 OutputStatus StampWholeFile(WholeFile& output, const FILETIME& time);
 
 // Closes the new file and gives it the name, replacing what the name held;

@@ -12,10 +12,11 @@ namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
+// Lock-free atomics: safe in a signal handler, and read from any thread.
 std::atomic<int> deferrals{0};
-volatile sig_atomic_t interruptedBy = 0;
+std::atomic<int> interruptedBy{0};
 
-static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 
 [[noreturn]] void EndBy(int signal) {
     struct sigaction action {};
@@ -100,5 +101,6 @@ bool Interrupted() {
 void EndByInterrupt() {
     fflush(stdout);
     fflush(stderr);
-    EndBy(interruptedBy != 0 ? static_cast<int>(interruptedBy) : SIGINT);
+    const int signal = interruptedBy.load();
+    EndBy(signal != 0 ? signal : SIGINT);
 }
