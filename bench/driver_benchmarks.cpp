@@ -1,6 +1,7 @@
 // The QV918E driver's two reads, as the conversion makes them, on linear
-// recordings of 64 MiB made by zrlgen: blocks of 8192 samples (values per
-// second) and the sector records one at a time (sectors per second).
+// recordings of 64 MiB made by zrlgen: blocks of the tool's kBlockValues
+// samples (values per second) and the sector records one at a time (sectors
+// per second).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "block_values.h"
 #include "generator_settings.h"
 #include "qv918e_device.h"
 #include "recording_writer.h"
@@ -16,7 +18,6 @@
 namespace {
 
 constexpr uint64_t kRecordingBytes = uint64_t{64} << 20;
-constexpr int kBlockValues = 8192;
 
 // One recording per sector size, written on first use into the temporary
 // directory (TMPDIR) and removed at exit.

@@ -18,10 +18,9 @@ quick=0
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 need_packages "${NATIVE_PACKAGES[@]}"
 
-build=build/bench
+build=build/bench  # the bench preset's
 echo "== release build in $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON \
-    -DBUILD_TESTING=OFF >/dev/null
+cmake --preset bench >/dev/null
 cmake --build "$build" -j "$jobs" --target zrl2volt qv918e zrlgen timed_run driver_benchmarks \
     >/dev/null
 

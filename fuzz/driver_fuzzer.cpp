@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "block_values.h"
 #include "fuzz_check.h"
 #include "qv918e_device.h"
 #include "scratch_file.h"
 
 namespace {
 
-constexpr int kBlock = 8192;
+// Read as the tool reads, a block at a time.
+constexpr int kBlock = kBlockValues;
 
 uint32_t ReadAllRecords(Qv918eDevice& device, uint32_t sectorCount) {
     device.Seek(0, kSeekSectorInfo);

@@ -13,10 +13,9 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(registry_file driver conversion)
 jobs=$(nproc 2>/dev/null || echo 2)
-build=build/fuzz
+build=build/fuzz  # the fuzz preset's
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON \
-    -DCMAKE_CXX_COMPILER=clang++ -DZRL2VOLT_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzzer}"
 
 mkdir -p "$build/findings"

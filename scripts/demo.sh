@@ -9,7 +9,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 need_packages "${NATIVE_PACKAGES[@]}"
 
 echo "== building zrl2volt, the QV918E driver and zrlgen in build/native"
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON >/dev/null
+cmake --preset native >/dev/null
 cmake --build build/native -j "$jobs" --target zrl2volt qv918e zrlgen >/dev/null
 
 demo="$PWD/build/demo"

@@ -9,9 +9,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run -Werror "${sources[@]}"
 
-# Windows-only files do not compile here; the Windows build checks them.
-# One file to each clang-tidy, the largest first: the longest take about
-# 20 s, and the run lasts as long as the one started last.
-mapfile -t units < <(git ls-files '*.cpp' | grep -v '_win32\.cpp$' | xargs ls -S)
-printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null
+# Every unit of the compile commands, side by side; Windows-only files do
+# not compile here (the Windows build checks them). Debian names the runner
+# after its clang release, with the plain name as a link to it.
+run_clang_tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
+log="$build/lint.log"
+if ! "$run_clang_tidy" -p "$build" -j "$jobs" -quiet '^(?!.*_win32\.cpp$)' >"$log" 2>&1; then
+    sed 's/\x1b\[[0-9;]*m//g' "$log" |
+        grep -vE '^(clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed|Use -header-filter)' >&2 || true
+    echo "lint: clang-tidy found faults (all its output is in $log)" >&2
+    exit 1
+fi
 echo "lint: clean"

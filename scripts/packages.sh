@@ -1,6 +1,7 @@
 # The Debian packages the build and its tests need, and a way to get them.
 NATIVE_PACKAGES=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang-format clang-tidy valgrind man-db groff-base python3-numpy)
+    clang-format clang-tidy valgrind man-db groff-base python3-numpy libhdf5-dev
+    python3-soundfile sox python3-h5py acl)
 # The native suite again under clang's sanitizers, and fuzzing with libFuzzer.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev libfuzzer-14-dev)

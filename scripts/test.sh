@@ -22,13 +22,12 @@ native_suite() {
 }
 
 sanitizer_suite() {
-    cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON \
-        -DCMAKE_CXX_COMPILER=clang++ -DZRL2VOLT_SANITIZE=ON >/dev/null
+    cmake --preset sanitize >/dev/null
     cmake --build build/sanitize -j "$jobs"
     ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 }
 
-windows=build/windows
+windows=build/windows  # the windows preset's
 prefix="$PWD/$windows/wine-prefix"
 
 # One Wine server for the whole suite: started anew, it costs each test
@@ -50,8 +49,7 @@ start_wine() {
 }
 
 windows_suite() {
-    cmake -S . -B "$windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON >/dev/null
+    cmake --preset windows >/dev/null
     # Wine sets itself up while the build runs.
     start_wine &
     local wine=$!
@@ -85,7 +83,7 @@ start_suite() {
 
 # The lint step reads the native build's compile commands, which its
 # configuration writes; it needs none of the build's output.
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DZRL2VOLT_WERROR=ON >/dev/null
+cmake --preset native >/dev/null
 start_suite native "native build and tests" native_suite
 start_suite lint "format and static checks" bash scripts/lint.sh build/native
 start_suite sanitize "native tests under AddressSanitizer and UndefinedBehaviorSanitizer" \

@@ -12,18 +12,19 @@
 #include <thread>
 #include <vector>
 
+#include "block_values.h"
 #include "driver_key.h"
 #include "file.h"
+#include "output_header.h"
+#include "process_test.h"
+#include "recording_format.h"
 #include "recording_writer.h"
+#include "registry_export.h"
 #include "system_error.h"
-#include "test_support.h"
+#include "zrlvolt_bytes.h"
 
 namespace {
 
-const char kFailed[] = "\n Invalid ZRL File!";
-const char kDriverNotFound[] = "\n ERROR - QV918E driver not found! \n";
-const char kSaveError[] = "\n ERROR - Save File! \n";
-const char kFirstProgress[] = "\r Save = 0 Ks.      ";
 const char kUserFile[] = "the user's notes\n";
 // What an earlier run left: a ZRLVolt file begins with its ident chunk's name.
 const std::string kEarlierOutput = "ZAMTIKFFS" + std::string(15, ' ') + "and the rest";
@@ -32,9 +33,8 @@ constexpr int32_t kChannels = 2;
 constexpr size_t kSamples = 1000;
 constexpr size_t kSectorBytes = 64;  // 12 samples a sector
 constexpr size_t kSectors = 84;      // as many as 1000 samples take
-constexpr size_t kHeaderBytes = 512;
-constexpr uint64_t kLargeValues = 4200000;  // 513 blocks of 8192
-const char kSaved[] = "\n ZRL file save OK!";
+constexpr uint64_t kLargeValues = 4200000;
+static_assert(kLargeValues > uint64_t{512} * kBlockValues, "more than 512 blocks");
 const char kDefaultOutput[] = "Dat.ZRL";
 constexpr unsigned kNobody = 65534;
 
@@ -63,58 +63,29 @@ Damage Both(const Damage& first, const Damage& second) {
     };
 }
 
-using Files = std::map<std::string, std::string>;
-
-class BadInputTest : public testing::Test {
+class BadInputTest : public ProcessTest {
 protected:
     void SetUp() override {
-        UnregisterDriver();
+        ProcessTest::SetUp();
         std::string error;
         ASSERT_TRUE(WriteRecording(Settings(), recording, &error)) << error;
         good = ReadFileBytes(recording);
         ASSERT_EQ(good.size(), kHeaderBytes + kSectors * kSectorBytes);
         WriteFileBytes(dir.File("Dat.ZRL"), kUserFile);
     }
-    void TearDown() override { UnregisterDriver(); }
-
-    void UseDriver(const char* library) { RegisterDriver(BuildPath(library), registry); }
+    void UseDriver(const char* library) const { ProcessTest::UseDriver(BuildPath(library)); }
     void ExpectReplaced();
     bool ConvertLargeAs(const ChildSetup& setup, ProcessResult* result);
 
-    ProcessResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
-        return RunProcess(args, dir.path());
-    }
-
-    // Every name in the directory with its bytes: what a run must not change.
-    Files Snapshot() const {
-        Files files;
-        for (const std::string& name : ListDirectory(dir.path())) {
-            files[name] = ReadFileBytes(dir.File(name));
-        }
-        return files;
-    }
-
-    // Runs the tool and checks its lines, its status 1 and that no file
-    // changed; gives what it said, for its reason.
-    ProcessResult ExpectFailure(const std::vector<std::string>& args, const std::string& expected) {
-        const Files before = Snapshot();
-        ProcessResult result = Run(args);
-        EXPECT_EQ(result.output, AsConsoleOutput(expected + kFailed));
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(Snapshot(), before);
-        return result;
-    }
-
-    // The line a failed run writes to standard error about `name`.
-    static std::string Reason(const std::string& name, const std::string& reason) {
-        return AsConsoleOutput("zrl2volt: " + name + ": " + reason + "\n");
+    // The lines of a run that did not find the driver, for `name`.
+    static std::string DriverFailure(const std::string& name, const std::string& reason) {
+        return ReasonText(name, reason) + AsConsoleOutput(OwnRegistryHintLine());
     }
 
     // The same about the output of `args`.
     static std::string OutputFailure(const std::vector<std::string>& args,
                                      const std::string& reason) {
-        return Reason(args.size() > 1 ? args[1] : kDefaultOutput, reason);
+        return ReasonText(args.size() > 1 ? args[1] : kDefaultOutput, reason);
     }
 
     // The same for a run that fails for its output, which says why.
@@ -124,24 +95,7 @@ protected:
         EXPECT_EQ(result.errors, OutputFailure(args, reason));
     }
 
-    // The tool (the built one unless said) run as `setup` starts it, in the
-    // test's folder.
-    ProcessResult RunWith(std::vector<std::string> args, const ChildSetup& setup,
-                          const std::string& tool = BuildPath(ZRL2VOLT_TOOL)) {
-        args.insert(args.begin(), tool);
-        ProcessResult result;
-        EXPECT_TRUE(RunProcessWith(args, dir.path(), setup, &result));
-        return result;
-    }
-
-    static std::string Refused(const std::string& path) {
-        return "\n ERROR - Invalid ZRL File! {" + path + "}! \n";
-    }
-
-    std::string Summary() const {
-        return "\n ----------------------------------\n File              : " + recording +
-               kFigures + "\n ----------------------------------\n";
-    }
+    std::string Summary() const { return SummaryText(recording, kFigures); }
 
     // A recording of the fixture's format holding `values` samples.
     std::string WriteRecordingOf(const std::string& name, uint64_t values) const {
@@ -157,7 +111,7 @@ protected:
     // What a plain conversion of `path` writes, converted in a folder of its own.
     std::string Converted(const std::string& path) const {
         const TempDir elsewhere;
-        RunProcess({BuildPath(ZRL2VOLT_TOOL), path, "out.zrl"}, elsewhere.path());
+        RunProcess({ToolPath(), path, "out.zrl"}, elsewhere.path());
         return ReadFileBytes(elsewhere.File("out.zrl"));
     }
 
@@ -171,55 +125,42 @@ protected:
         return settings;
     }
 
-    TempDir dir;
-    TempDir registry;
     std::string recording = dir.File("recording.zrl");
     std::string good;
     std::string large;  // ConvertLargeAs's recording
 };
+
+// The exit status of a POSIX shell's `command`.
+int Shell(const std::string& command) {
+    return RunProcess({"/bin/sh", "-c", command}).exitCode;
+}
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The driver's own tables hold the header's malformations; here, through a
+// whole run, those they do not, beside the empty file they share.
 TEST_F(BadInputTest, DamagedRecordingsAreRefused) {
-    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const std::vector<std::pair<const char*, Damage>> cases = {
         {"empty", CutTo(0)},
         {"cut inside the magic", CutTo(5)},
         {"cut inside the fields", CutTo(44)},
-        {"cut in the header's last byte", CutTo(kHeaderBytes - 1)},
-        {"header only", CutTo(kHeaderBytes)},
         {"cut inside a sector's counters", CutTo(kHeaderBytes + 8)},
-        {"cut inside the last sector", CutTo(kHeaderBytes + kSectors * kSectorBytes - 1)},
-        {"wrong magic", Put<char>(0, 'X')},
-        {"version 0", Put<uint32_t>(8, 0)},
-        {"version 2", Put<uint32_t>(8, 2)},
-        {"sector size 0", Put<uint32_t>(12, 0)},
-        {"sector size 28", Put<uint32_t>(12, 28)},
-        {"sector size 30", Put<uint32_t>(12, 30)},
-        {"sector size 66, not a multiple of 4", Put<uint32_t>(12, 66)},
+        {"sector size 0", Put<uint32_t>(kSectorSizeOffset, 0)},
+        {"sector size 30", Put<uint32_t>(kSectorSizeOffset, 30)},
         // One sector of that size fits the file: only the size rule refuses it.
         {"sector size above the limit",
-         Both(Both(Put<uint32_t>(12, 1048580), Put<uint32_t>(16, 1)),
-              [](std::string& bytes) { bytes.resize(kHeaderBytes + 1048580); })},
-        {"more sectors than the file holds", Put(16, static_cast<uint32_t>(kSectors + 1))},
-        {"sample count above the capacity", Put(40, static_cast<int64_t>(kSectors * 12 + 1))},
-        {"sample count -1", Put<int64_t>(40, -1)},
-        {"sample count -2^63", Put<int64_t>(40, std::numeric_limits<int64_t>::min())},
-        {"channel count 0", Put<int32_t>(24, 0)},
-        {"channel count -1", Put<int32_t>(24, -1)},
-        {"frequency 0", Put<double>(32, 0.0)},
-        {"frequency -0", Put<double>(32, -0.0)},
-        {"frequency -100", Put<double>(32, -100.0)},
-        {"frequency NaN", Put<double>(32, kNan)},
-        {"frequency infinite", Put<double>(32, kInfinity)},
-        {"frequency -infinite", Put<double>(32, -kInfinity)},
-        {"start time 2^63", Put<uint64_t>(48, uint64_t{1} << 63)},
-        {"start time 2^64 - 1", Put<uint64_t>(48, ~uint64_t{0})},
-        {"reserved byte set", Put<char>(kHeaderBytes - 1, 1)},
+         Both(Both(Put<uint32_t>(kSectorSizeOffset, kMaxSectorBytes + 4),
+                   Put<uint32_t>(kSectorCountOffset, 1)),
+              [](std::string& bytes) { bytes.resize(kHeaderBytes + kMaxSectorBytes + 4); })},
+        {"sample count -2^63",
+         Put<int64_t>(kSampleCountOffset, std::numeric_limits<int64_t>::min())},
+        {"frequency -0", Put<double>(kFrequencyOffset, -0.0)},
+        {"frequency -infinite", Put<double>(kFrequencyOffset, -kInfinity)},
+        {"start time 2^64 - 1", Put<uint64_t>(kStartTimeOffset, ~uint64_t{0})},
     };
     UseDriver(QV918E_MODULE_PATH);
     for (const auto& [name, damage] : cases) {
@@ -227,40 +168,47 @@ TEST_F(BadInputTest, DamagedRecordingsAreRefused) {
         std::string bytes = good;
         damage(bytes);
         WriteFileBytes(recording, bytes);
-        EXPECT_EQ(ExpectFailure({recording}, Refused(recording)).errors,
-                  Reason(recording, "not a recording the driver accepts"));
+        EXPECT_EQ(ExpectFailure({recording}, RefusedText(recording)).errors,
+                  ReasonText(recording, "not a recording the driver accepts"));
     }
 }
 
 TEST_F(BadInputTest, PathsThatAreNoRecordingAreRefused) {
     UseDriver(QV918E_MODULE_PATH);
     MakeDirectory(dir.File("folder"));
-    ExpectFailure({dir.File("folder")}, Refused(dir.File("folder")));
-    ExpectFailure({dir.File("missing.zrl")}, Refused(dir.File("missing.zrl")));
-    ExpectFailure({"missing.zrl"}, Refused("missing.zrl"));
-    ExpectFailure({""}, Refused(""));
+    ExpectFailure({dir.File("folder")}, RefusedText(dir.File("folder")));
+    ExpectFailure({dir.File("missing.zrl")}, RefusedText(dir.File("missing.zrl")));
+    ExpectFailure({"missing.zrl"}, RefusedText("missing.zrl"));
+    ExpectFailure({""}, RefusedText(""));
     // Away from the files compared: reading a pipe would wait for a writer.
     const TempDir pipes;
     if (MakeFifo(pipes.File("pipe"))) {
-        ExpectFailure({pipes.File("pipe")}, Refused(pipes.File("pipe")));  // and does not wait
+        ExpectFailure({pipes.File("pipe")}, RefusedText(pipes.File("pipe")));  // and does not wait
     }
-    if (PermissionsApply() && SetPermissions(recording, 0)) {
-        ExpectFailure({recording}, Refused(recording));
+}
+
+TEST_F(BadInputTest, RecordingThatCannotBeReadIsRefused) {
+    if (!PermissionsApply()) {
+        GTEST_SKIP() << "needs a user whom file permissions bind, not root";
     }
+    UseDriver(QV918E_MODULE_PATH);
+    ASSERT_TRUE(SetPermissions(recording, 0));
+    ExpectFailure({recording}, RefusedText(recording));
 }
 
 TEST_F(BadInputTest, RecordingCutShortDuringTheRunFailsTheCopy) {
     UseDriver(TRUNCATING_DRIVER);
-    const Files before = Snapshot();
+    const FolderState before = Snapshot();
     const ProcessResult result = Run({recording, "out.zrl"});
-    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + Refused(recording) + kFailed));
-    EXPECT_EQ(result.errors, Reason(recording, "the recording could not be read"));
+    EXPECT_EQ(result.output,
+              AsConsoleOutput(Summary() + RefusedText(recording) + kInvalidFileText));
+    EXPECT_EQ(result.errors, ReasonText(recording, "the recording could not be read"));
     EXPECT_EQ(result.exitCode, 1);
     // The output was begun before the recording failed, with no value: nothing stays.
     EXPECT_FALSE(FileExists(dir.File("out.zrl")));
-    Files after = Snapshot();
+    FolderState after = Snapshot();
     EXPECT_EQ(after.erase("recording.zrl"), 1U);  // cut by the driver, not the tool
-    Files expected = before;
+    FolderState expected = before;
     expected.erase("recording.zrl");
     EXPECT_EQ(after, expected);
 }
@@ -269,7 +217,7 @@ TEST_F(BadInputTest, RecordingCutShortDuringTheRunFailsTheCopy) {
 // ended: its output cannot be told to match, nor to be cut short.
 TEST_F(BadInputTest, RecordingFailingDuringVerifyIsNoMatch) {
     std::string ring = good;
-    Put<uint32_t>(28, 1)(ring);
+    Put<uint32_t>(kCycleModeOffset, 1)(ring);
     for (const auto& [driver, bytes] :
          {std::make_pair(TRUNCATING_DRIVER, good), std::make_pair(TRUNCATING_SCAN_DRIVER, ring)}) {
         SCOPED_TRACE(driver);
@@ -328,17 +276,18 @@ TEST_F(BadInputTest, UnusableDriverRegistrationsAreReported) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.registration();
-        const std::string errors = ExpectFailure({recording}, kDriverNotFound).errors;
+        const std::string errors = ExpectFailure({recording}, kDriverNotFoundText).errors;
         if (c.reason.empty()) {
             const std::string line = "zrl2volt: " + c.name + ": ";
             EXPECT_EQ(errors.rfind(line, 0), 0U) << errors;
-            EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+            EXPECT_EQ(errors.substr(errors.find('\n') + 1), AsConsoleOutput(OwnRegistryHintLine()))
+                << errors;
         } else {
-            EXPECT_EQ(errors, Reason(c.name, c.reason));
+            EXPECT_EQ(errors, DriverFailure(c.name, c.reason));
         }
     }
     UnregisterDriver();
-    EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
+    EXPECT_EQ(ExpectFailure({recording}, kDriverNotFoundText).errors,
               AsConsoleOutput(UnregisteredFailure()));
 }
 
@@ -356,35 +305,13 @@ TEST_F(BadInputTest, InfoAndVerifySayWhyTheDriverWasNotFound) {
     EXPECT_EQ(verify.errors.rfind(AsConsoleOutput(UnregisteredFailure()), 0), 0U) << verify.errors;
 }
 
-// An export file whose words would name the driver, were the file readable.
-std::string DriverEntry(const std::string& header, const std::string& driver) {
-    std::string quoted;
-    for (char c : driver) {
-        quoted += c == '\\' ? "\\\\" : std::string(1, c);
-    }
-    return header + "\r\n\r\n[HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY "]\r\n" + "\"path\"=\"" +
-           quoted + "\"\r\n";
-}
-
-std::string Utf16(const std::string& text, bool bigEndian) {
-    std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char c : text) {
-        wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-    }
-    return wide;
-}
-
 TEST_F(BadInputTest, UnreadableRegistryFilesSayWhy) {
     const std::string driver = BuildPath(QV918E_MODULE_PATH);
-    const std::string unicode = "Windows Registry Editor Version 5.00";
-    const std::string noExport = "cannot be read: not a registry export file";
+    // The registry reader's tables hold the files that are no export; here
+    // one of them, as the run reports it.
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {DriverEntry("", driver), noExport},
-        {DriverEntry("REGEDIT5", driver), noExport},
-        {std::string("\x00\x9f\xff\r\n[\x01", 7), noExport},
-        {Utf16(DriverEntry(unicode, driver), true), noExport},
-        {Utf16(DriverEntry(unicode, driver), false).substr(2), noExport},
-        {DriverEntry("REGEDIT4", driver).substr(0, 60),
+        {DriverPathExport("REGEDIT5", driver), "cannot be read: not a registry export file"},
+        {DriverPathExport(kRegedit4Header, driver).substr(0, 60),
          "no key HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY},
     };
     for (const auto& [bytes, reason] : cases) {
@@ -392,19 +319,19 @@ TEST_F(BadInputTest, UnreadableRegistryFilesSayWhy) {
         if (!UseRegistryFile(bytes, registry)) {
             GTEST_SKIP() << "the registry is no file here";
         }
-        EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
-                  Reason(RegistryName(registry), reason));
+        EXPECT_EQ(ExpectFailure({recording}, kDriverNotFoundText).errors,
+                  DriverFailure(RegistryName(registry), reason));
     }
     // A device that never ends is no registry either, and read no further
     // than a line.
     if (FileExists("/dev/zero")) {
         SCOPED_TRACE("/dev/zero");
         SetEnvironment("ZRL2VOLT_REGISTRY", "/dev/zero");
-        EXPECT_EQ(ExpectFailure({recording}, kDriverNotFound).errors,
-                  Reason("/dev/zero", "cannot be read: a line is longer than 1 MiB"));
+        EXPECT_EQ(ExpectFailure({recording}, kDriverNotFoundText).errors,
+                  DriverFailure("/dev/zero", "cannot be read: a line is longer than 1 MiB"));
     }
     // The same entry in UTF-16 as regedit writes it is read.
-    UseRegistryFile(Utf16(DriverEntry(unicode, driver), false), registry);
+    UseRegistryFile(Utf16Export(DriverPathExport(kRegedit5Header, driver), false), registry);
     EXPECT_EQ(Run({recording, "out.zrl"}).exitCode, 0);
 }
 
@@ -427,7 +354,7 @@ protected:
             MakeDirectory(Path(folder));
             ASSERT_TRUE(SetPermissions(Path(folder), 0755));
         }
-        CopyFileTo(BuildPath(ZRL2VOLT_TOOL), Path("x/zrl2volt"));
+        CopyFileTo(ToolPath(), Path("x/zrl2volt"));
         SetEnvironment("ZRL2VOLT_REGISTRY", nullptr);
         SetEnvironment("ZRL2VOLT_TEST_MARK", mark.c_str());
     }
@@ -441,7 +368,7 @@ protected:
     // Names `library` in the registry file beside the copied tool.
     void Plant(const char* library, const std::string& named) const {
         CopyFileTo(BuildPath(library), Path("lib/QV918E.so"));
-        WriteFileBytes(Path("etc/zrl2volt/registry.reg"), DriverEntry("REGEDIT4", named));
+        WriteFileBytes(Path("etc/zrl2volt/registry.reg"), DriverPathExport(kRegedit4Header, named));
         EXPECT_TRUE(SetPermissions(Path("lib/QV918E.so"), 0755));
         EXPECT_TRUE(SetPermissions(Path("etc/zrl2volt/registry.reg"), 0644));
     }
@@ -452,7 +379,8 @@ protected:
 
     void ExpectNotRun(const std::string& errors) const {
         const ProcessResult result = RunCopy();
-        EXPECT_EQ(result.output, AsConsoleOutput(std::string(kDriverNotFound) + kFailed));
+        EXPECT_EQ(result.output,
+                  AsConsoleOutput(std::string(kDriverNotFoundText) + kInvalidFileText));
         EXPECT_NE(result.errors.find(errors), std::string::npos) << result.errors;
         EXPECT_FALSE(FileExists(mark));
     }
@@ -466,7 +394,7 @@ protected:
 TEST_F(PlantedDriverTest, TheMarkShowsALoadedLibrary) {
     Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
     SetEnvironment("ZRL2VOLT_REGISTRY", Path("etc/zrl2volt/registry.reg").c_str());
-    EXPECT_EQ(RunCopy().errors, Reason(Path("lib/QV918E.so"), "no StaticFactory"));
+    EXPECT_EQ(RunCopy().errors, DriverFailure(Path("lib/QV918E.so"), "no StaticFactory"));
     EXPECT_TRUE(FileExists(mark));
 }
 
@@ -479,14 +407,103 @@ TEST_F(PlantedDriverTest, ARegistryFileOfAnotherUserIsPassedOver) {
          {"etc", "etc/zrl2volt", "etc/zrl2volt/registry.reg", "lib", "lib/QV918E.so"}) {
         ASSERT_TRUE(SetOwner(Path(name), kNobody));
     }
-    ExpectNotRun(Reason(beside, "not trusted: " + Path("etc") + " is owned by nobody"));
+    ExpectNotRun(ReasonText(
+        beside, "not trusted: " + Path("etc/zrl2volt/registry.reg") + " is owned by nobody"));
 }
 
 TEST_F(PlantedDriverTest, ALibraryInAFolderOthersCanWriteIsNotLoaded) {
     Plant(MARKING_LIBRARY, "../../lib/QV918E.so");
     ASSERT_TRUE(SetPermissions(Path("lib"), 0777));
-    ExpectNotRun(Reason(Path("etc/zrl2volt/../../lib/QV918E.so"),
-                        "not trusted: " + Path("lib") + " is writable by others"));
+    ExpectNotRun(ReasonText(
+        Path("etc/zrl2volt/../../lib/QV918E.so"),
+        "not trusted: " + Path("lib") + " is writable by others (chmod o-w " + Path("lib") + ")"));
+}
+
+// A trusted library that an ACL lets another user write is not loaded.
+TEST_F(PlantedDriverTest, ALibraryOthersMayWriteThroughItsAclIsNotLoaded) {
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    SetEnvironment("ZRL2VOLT_REGISTRY", nullptr);
+    const std::string library = Path("lib/QV918E.so");
+    if (Shell("setfacl -m u:nobody:rw '" + library + "'") != 0) {
+        GTEST_SKIP() << "no setfacl (Debian's acl), or no ACLs on this file system";
+    }
+    ExpectNotRun(ReasonText(library, "not trusted: " + library +
+                                     " is writable by user nobody through its ACL (setfacl -b " +
+                                     library + ")"));
+}
+
+// Nor one whose group has a member besides the trusted owners, who could
+// replace it.
+TEST_F(PlantedDriverTest, ALibraryWritableByAGroupWithAnotherMemberIsNotLoaded) {
+    if (PermissionsApply()) {
+        GTEST_SKIP() << "needs root, to make a group";
+    }
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    const std::string library = Path("lib/QV918E.so");
+    const std::string group = "zrlg" + std::to_string(getpid());
+    ASSERT_EQ(Shell("groupadd -U nobody " + group), 0);
+    const bool given =
+        Shell("chgrp " + group + " '" + library + "'") == 0 && SetPermissions(library, 0775);
+    if (given) {
+        ExpectNotRun(ReasonText(library, "not trusted: " + library + " is writable by group " + group +
+                                         " (chmod g-w " + library + ")"));
+    }
+    Shell("groupdel " + group);
+    EXPECT_TRUE(given);
+}
+
+// A set-user-ID copy of the tool, run by another user who sets its
+// environment, refuses before it reads any of it.
+TEST_F(PlantedDriverTest, ASetUserIdCopyRefusesToRun) {
+    if (PermissionsApply()) {
+        GTEST_SKIP() << "needs root, to make a set-user-ID-root copy";
+    }
+    // Where the other user may enter, on a file system that honours the bit.
+    const TempDir reachable;
+    const std::string tool = reachable.File("zrl2volt");
+    CopyFileTo(BuildPath(ZRL2VOLT_TOOL), tool);
+    ASSERT_TRUE(SetPermissions(reachable.path(), 0755));
+    ASSERT_TRUE(SetPermissions(tool, 04755));
+    if (Shell("findmnt -n -o OPTIONS -T '" + tool + "' | grep -q nosuid") == 0) {
+        GTEST_SKIP() << "set-user-ID is not honoured here";
+    }
+    Plant(MARKING_LIBRARY, Path("lib/QV918E.so"));
+    SetEnvironment("ZRL2VOLT_REGISTRY", Path("etc/zrl2volt/registry.reg").c_str());
+    ChildSetup setup;
+    setup.userId = kNobody;
+    ProcessResult result;
+    ASSERT_TRUE(RunProcessWith({tool, recording, "out.zrl"}, "/", setup, &result));
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "zrl2volt: refuses to run with set-user-ID or set-group-ID rights\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(FileExists(mark));
+}
+
+// A relative registry file from a folder whose path is too long to resolve
+// names a bare library name: it fails with its reason, and the name is never
+// given to the system to look for along LD_LIBRARY_PATH.
+TEST_F(PlantedDriverTest, ALibraryPathThatCannotBeMadeAbsoluteIsNotLoaded) {
+    Plant(MARKING_LIBRARY, "QV918E.so");
+    const std::string folder(200, 'd');
+    std::string script = "cd '" + planted.path() + "' && for i in $(seq 25); do mkdir " + folder +
+                         " && cd -P " + folder + " || exit 9; done && cp '" +
+                         Path("etc/zrl2volt/registry.reg") + "' registry.reg && cp '" +
+                         Path("lib/QV918E.so") + "' QV918E.so && ZRL2VOLT_REGISTRY=registry.reg " +
+                         "LD_LIBRARY_PATH=. exec '" + BuildPath(ZRL2VOLT_TOOL) + "' '" + recording +
+                         "' out.zrl";
+    const ProcessResult result = RunProcess({"/bin/sh", "-c", script});
+    Shell("rm -rf '" + planted.File(folder) + "'");
+    EXPECT_EQ(result.output, AsConsoleOutput(std::string(kDriverNotFoundText) + kInvalidFileText));
+    EXPECT_EQ(result.errors, DriverFailure("registry.reg", "cannot be read: File name too long"));
+    EXPECT_FALSE(FileExists(mark));
+}
+
+// The build tree's tool finds the driver built beside it with nothing set,
+// through the registry file the build writes where the tool looks first.
+TEST_F(PlantedDriverTest, TheBuildTreesToolFindsItsOwnDriver) {
+    const ProcessResult result = Run({recording, "out.zrl"});
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    EXPECT_EQ(result.errors, "");
 }
 
 // The same tree with nothing planted converts, and says nothing on standard error.
@@ -500,7 +517,7 @@ TEST_F(PlantedDriverTest, ATrustedTreeConverts) {
 TEST_F(BadInputTest, OutputsThatCannotBeWrittenFailTheCopy) {
     UseDriver(QV918E_MODULE_PATH);
     MakeDirectory(dir.File("folder"));
-    const std::string couldNotCreate = Summary() + kFirstProgress + kSaveError;
+    const std::string couldNotCreate = Summary() + SaveProgressText(0) + kSaveErrorText;
     const std::string missingFolder = SystemErrorText(ErrorCodes().missingFolder);
     const std::string folder = SystemErrorText(ErrorCodes().folderAsFile);
     ExpectSaveFailure({recording, dir.File("missing/out.zrl")}, couldNotCreate, missingFolder);
@@ -508,7 +525,7 @@ TEST_F(BadInputTest, OutputsThatCannotBeWrittenFailTheCopy) {
     ExpectSaveFailure({recording, "folder"}, couldNotCreate, folder);
     if (!AlwaysFullDevice().empty()) {
         // Its header cannot be written: nothing of the recording is read.
-        ExpectSaveFailure({recording, AlwaysFullDevice()}, Summary() + kSaveError,
+        ExpectSaveFailure({recording, AlwaysFullDevice()}, Summary() + kSaveErrorText,
                           SystemErrorText(ErrorCodes().diskFull));
     }
 }
@@ -525,7 +542,7 @@ TEST_F(BadInputTest, ReadOnlyDirectoryFailsTheCopy) {
     } else if (!SetPermissions(dir.path(), 0700) || !FileExists("/proc/self")) {
         GTEST_SKIP() << "no directory here refuses new files";  // modes mean nothing here
     }
-    ExpectSaveFailure({recording, output}, Summary() + kFirstProgress + kSaveError,
+    ExpectSaveFailure({recording, output}, Summary() + SaveProgressText(0) + kSaveErrorText,
                       SystemErrorText(PermissionsApply() ? ErrorCodes().accessDenied : ENOENT));
     EXPECT_FALSE(FileExists(output));
 }
@@ -543,7 +560,7 @@ TEST_F(BadInputTest, OutputNamingTheRecordingLeavesItWhole) {
     }
     for (const std::string& output : outputs) {
         SCOPED_TRACE(output);
-        ExpectSaveFailure({recording, output}, Summary() + kSaveError, "the recording itself");
+        ExpectSaveFailure({recording, output}, Summary() + kSaveErrorText, "the recording itself");
         EXPECT_EQ(ReadFileBytes(recording), good);
     }
     // Named relatively, the recording is the one protected.
@@ -553,9 +570,12 @@ TEST_F(BadInputTest, OutputNamingTheRecordingLeavesItWhole) {
     EXPECT_EQ(ReadFileBytes(recording), good);
 }
 
+// An earlier output longer than the new one leaves none of its tail behind.
 TEST_F(BadInputTest, EarlierOutputOrEmptyFileIsReplaced) {
     UseDriver(QV918E_MODULE_PATH);
-    for (const std::string& earlier : {kEarlierOutput, std::string()}) {
+    const std::string longer = ZrlvoltHeaderBytes(2, 50.0) + std::string(100000, 'o');
+    for (const std::string& earlier : {kEarlierOutput, std::string(), longer}) {
+        SCOPED_TRACE(earlier.size());
         WriteFileBytes(dir.File("Dat.ZRL"), earlier);
         ExpectReplaced();
     }
@@ -563,17 +583,11 @@ TEST_F(BadInputTest, EarlierOutputOrEmptyFileIsReplaced) {
 
 void BadInputTest::ExpectReplaced() {
     const ProcessResult result = Run({recording});
-    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kFirstProgress + kSaved));
+    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + SaveProgressText(0) + kSavedText));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.errors, "");
-    const std::string output = ReadFileBytes(dir.File("Dat.ZRL"));
-    ASSERT_EQ(output.size(), 116U + kSamples * 4);
-    EXPECT_EQ(output.substr(0, 9), "ZAMTIKFFS");
-    for (size_t i = 0; i < kSamples; ++i) {
-        int32_t value = 0;
-        memcpy(&value, output.data() + 116 + i * 4, 4);
-        ASSERT_EQ(value, static_cast<int32_t>(i));
-    }
+    EXPECT_TRUE(ReadFileBytes(dir.File("Dat.ZRL")) ==
+                ZrlvoltHeaderBytes(kChannels, 100.0) + RampSampleBytes(0, kSamples));
     EXPECT_EQ(ReadFileBytes(recording), good);
 }
 
@@ -589,7 +603,7 @@ TEST_F(BadInputTest, OutputThatIsNoZrlvoltFileIsLeftAlone) {
     WriteFileBytes(dir.File("one byte"), "Z");
     for (const char* output : {"b.zrl", "notes.txt", "Dat.ZRL", "one byte"}) {
         SCOPED_TRACE(output);
-        ExpectSaveFailure({recording, output}, Summary() + kSaveError,
+        ExpectSaveFailure({recording, output}, Summary() + kSaveErrorText,
                           "not a ZRLVolt file; left as it is");
     }
 }
@@ -599,7 +613,8 @@ TEST_F(BadInputTest, OutputNamingTheLoadedDriverLeavesItWhole) {
     const std::string library = dir.File(module.substr(module.find_last_of("/\\") + 1));
     CopyFileTo(module, library);
     RegisterDriver(library, registry);
-    ExpectSaveFailure({recording, library}, Summary() + kSaveError, "the QV918E driver library");
+    ExpectSaveFailure({recording, library}, Summary() + kSaveErrorText,
+                      "the QV918E driver library");
 }
 
 // The other run is stood in for by the tool's own open and lock.
@@ -607,14 +622,14 @@ TEST_F(BadInputTest, OutputThatAnotherRunWritesIsLeftWhole) {
     UseDriver(QV918E_MODULE_PATH);
     const std::string output = dir.File("Dat.ZRL");
     WriteFileBytes(output, kEarlierOutput);
-    const Files before = Snapshot();
+    const FolderState before = Snapshot();
     OpenRefusal refusal = OpenRefusal::kNone;
     const OutputHandle other = OpenOutputFile(output.c_str(), &refusal);
     ASSERT_NE(other, kNoFile);
     ASSERT_TRUE(LockForThisRun(other));
     const ProcessResult result = Run({recording});
     CloseFile(other);
-    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kSaveError + kFailed));
+    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kSaveErrorText + kInvalidFileText));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors, OutputFailure({recording}, "being written by another run"));
     EXPECT_EQ(Snapshot(), before);
@@ -627,7 +642,8 @@ TEST_F(BadInputTest, EmptyRecordingOntoAFullDiskIsNoSuccess) {
     UseDriver(QV918E_MODULE_PATH);
     const std::string empty = WriteRecordingOf("empty.zrl", 0);
     const ProcessResult result = Run({empty, AlwaysFullDevice()});
-    EXPECT_TRUE(EndsWith(result.output, AsConsoleOutput(std::string(kSaveError) + kFailed)))
+    EXPECT_TRUE(
+        EndsWith(result.output, AsConsoleOutput(std::string(kSaveErrorText) + kInvalidFileText)))
         << result.output;
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors,
@@ -642,7 +658,7 @@ TEST_F(BadInputTest, NullDeviceTakesTheOutputAndKeepsItsTimes) {
     UseDriver(QV918E_MODULE_PATH);
     const FileTimes before = GetFileTimes(device);
     const ProcessResult result = Run({recording, device});
-    EXPECT_TRUE(EndsWith(result.output, AsConsoleOutput(kSaved))) << result.output;
+    EXPECT_TRUE(EndsWith(result.output, AsConsoleOutput(kSavedText))) << result.output;
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(GetFileTimes(device).lastWrite, before.lastWrite);
@@ -658,7 +674,7 @@ TEST_F(BadInputTest, PipeTakesTheOutputAsAStream) {
     UseDriver(QV918E_MODULE_PATH);
     std::string streamed;
     std::thread reader([&] { streamed = ReadFileBytes(pipe); });
-    const Files before = Snapshot();
+    const FolderState before = Snapshot();
     const ProcessResult result = Run({recording, pipe});
     ReleasePipeReader(pipe);
     reader.join();
@@ -672,35 +688,34 @@ TEST_F(BadInputTest, PipeTakesTheOutputAsAStream) {
 // refused before a byte is written, and say so.
 TEST_F(BadInputTest, OutputThatIsTheRunsOwnConsoleIsRefused) {
     UseDriver(QV918E_MODULE_PATH);
-    const std::string refused = Summary() + kSaveError + kFailed;
-    // zrl2volt rec.zrl /dev/stdout | next-tool
-    for (const auto& [stream, reason] :
-         {std::pair<const char*, const char*>{"/dev/stdout", "the standard output of this run"},
-          {"/dev/stderr", "the standard error of this run"}}) {
-        if (!FileExists(stream)) {
-            continue;
-        }
-        SCOPED_TRACE(stream);
-        ExpectSaveFailure({recording, stream}, Summary() + kSaveError, reason);
-    }
+    const std::string refused = Summary() + kSaveErrorText + kInvalidFileText;
     // zrl2volt rec.zrl out.bin > out.bin, and the same through /dev/stdout.
-    for (const char* output : {"out.bin", "/dev/stdout"}) {
-        if (output[0] == '/' && !FileExists(output)) {
-            continue;
-        }
+    const auto expectIntoStandardOutput = [&](const char* output) {
         SCOPED_TRACE(output);
         ChildSetup setup;
         setup.outputFile = dir.File("out.bin");
         WriteFileBytes(setup.outputFile, "");
-        const Files before = Snapshot();
+        const FolderState before = Snapshot();
         const ProcessResult result = RunWith({recording, output}, setup);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.errors,
                   OutputFailure({recording, output}, "the standard output of this run"));
-        Files after = Snapshot();
-        EXPECT_EQ(after["out.bin"], AsConsoleOutput(refused));  // the console's text alone
-        after["out.bin"] = "";
+        FolderState after = Snapshot();
+        EXPECT_EQ(after["out.bin"].bytes, AsConsoleOutput(refused));  // the console's text alone
+        after["out.bin"] = before.at("out.bin");
         EXPECT_EQ(after, before);
+    };
+    expectIntoStandardOutput("out.bin");
+    if (!FileExists("/dev/stdout") || !FileExists("/dev/stderr")) {
+        GTEST_SKIP() << "no /dev/stdout and /dev/stderr here";
+    }
+    expectIntoStandardOutput("/dev/stdout");
+    // zrl2volt rec.zrl /dev/stdout | next-tool
+    for (const auto& [stream, reason] :
+         {std::pair<const char*, const char*>{"/dev/stdout", "the standard output of this run"},
+          {"/dev/stderr", "the standard error of this run"}}) {
+        SCOPED_TRACE(stream);
+        ExpectSaveFailure({recording, stream}, Summary() + kSaveErrorText, reason);
     }
 }
 
@@ -708,7 +723,7 @@ TEST_F(BadInputTest, TerminalAndDiskOutputsAreRefused) {
     UseDriver(QV918E_MODULE_PATH);
     const Terminal terminal;
     if (!terminal.path().empty()) {
-        ExpectSaveFailure({recording, terminal.path()}, Summary() + kSaveError, "a terminal");
+        ExpectSaveFailure({recording, terminal.path()}, Summary() + kSaveErrorText, "a terminal");
         EXPECT_EQ(terminal.Unread(), "");
     }
     // A typo for a disk, as root: the disk's start would be overwritten.
@@ -717,7 +732,7 @@ TEST_F(BadInputTest, TerminalAndDiskOutputsAreRefused) {
     if (!MakeBlockDevice(disk)) {
         GTEST_SKIP() << "no block device can be made here";
     }
-    ExpectSaveFailure({recording, disk}, Summary() + kSaveError, "a block device");
+    ExpectSaveFailure({recording, disk}, Summary() + kSaveErrorText, "a block device");
 }
 
 // The null device is a stream wherever standard output goes, even into it.
@@ -725,7 +740,7 @@ TEST_F(BadInputTest, NullDeviceTakesTheOutputWhenItIsStandardOutputToo) {
     UseDriver(QV918E_MODULE_PATH);
     ChildSetup setup;
     setup.outputFile = NullDevice();
-    const Files before = Snapshot();
+    const FolderState before = Snapshot();
     const ProcessResult result = RunWith({recording, NullDevice()}, setup);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.errors, "");
@@ -746,7 +761,7 @@ TEST_F(BadInputTest, OutputWhoseTimesCannotBeSetIsLeftAsItWas) {
     const TempDir reachable;
     const std::string tool = reachable.File("zrl2volt");
     const std::string driver = reachable.File("QV918E.so");
-    CopyFileTo(BuildPath(ZRL2VOLT_TOOL), tool);
+    CopyFileTo(ToolPath(), tool);
     CopyFileTo(BuildPath(QV918E_MODULE_PATH), driver);
     for (const std::string& path : {reachable.path(), tool, driver, dir.path(), registry.path()}) {
         ASSERT_TRUE(SetPermissions(path, 0755)) << path;
@@ -757,10 +772,10 @@ TEST_F(BadInputTest, OutputWhoseTimesCannotBeSetIsLeftAsItWas) {
     }
     ChildSetup setup;
     setup.userId = kNobody;
-    const Files before = Snapshot();
+    const FolderState before = Snapshot();
     const FileTimes times = GetFileTimes(output);
     const ProcessResult result = RunWith({recording, output}, setup, tool);
-    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kSaveError + kFailed));
+    EXPECT_EQ(result.output, AsConsoleOutput(Summary() + kSaveErrorText + kInvalidFileText));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors,
               OutputFailure({recording, output},
@@ -781,8 +796,8 @@ TEST_F(BadInputTest, StartTimeTheFileSystemCannotKeepFailsTheRun) {
     std::string error;
     ASSERT_TRUE(WriteRecording(settings, recording, &error)) << error;
     const ProcessResult result = Run({recording, "out.zrl"});
-    EXPECT_TRUE(EndsWith(result.output,
-                         AsConsoleOutput(std::string(kFirstProgress) + kSaveError + kFailed)))
+    EXPECT_TRUE(EndsWith(result.output, AsConsoleOutput(std::string(SaveProgressText(0)) +
+                                                        kSaveErrorText + kInvalidFileText)))
         << result.output;
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors,
@@ -790,7 +805,7 @@ TEST_F(BadInputTest, StartTimeTheFileSystemCannotKeepFailsTheRun) {
                                                         std::to_string(kSamples) +
                                                         " values are in out.zrl.part"));
     EXPECT_FALSE(FileExists(dir.File("out.zrl")));
-    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl.part")).size(), 116U + kSamples * 4);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl.part")).size(), kOutputHeaderSize + kSamples * 4);
 }
 
 // A large recording converted into out.zrl by a child started so; its
@@ -799,7 +814,7 @@ TEST_F(BadInputTest, StartTimeTheFileSystemCannotKeepFailsTheRun) {
 bool BadInputTest::ConvertLargeAs(const ChildSetup& setup, ProcessResult* result) {
     UseDriver(QV918E_MODULE_PATH);
     large = WriteRecordingOf("large.zrl", kLargeValues);
-    return RunProcessWith({BuildPath(ZRL2VOLT_TOOL), large, "out.zrl"}, dir.path(), setup, result);
+    return RunProcessWith({ToolPath(), large, "out.zrl"}, dir.path(), setup, result);
 }
 
 TEST_F(BadInputTest, ClosedStandardStreamsTakeNoneOfTheOutput) {
@@ -821,7 +836,7 @@ TEST_F(BadInputTest, ConsoleThatWentAwayDoesNotStopTheConversion) {
         GTEST_SKIP() << "no unread pipes here";
     }
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), 116 + kLargeValues * 4);
+    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), kOutputHeaderSize + kLargeValues * 4);
 }
 
 // A report is what it prints: one that a full disk or a closed pipe did not
@@ -845,8 +860,8 @@ TEST_F(BadInputTest, ReportsThatStandardOutputDidNotTakeFail) {
     for (const auto& [setup, reason] : outputs) {
         for (std::vector<std::string> args : reports) {
             SCOPED_TRACE(args[0] + ", " + reason);
-            args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
-            const Files before = Snapshot();
+            args.insert(args.begin(), ToolPath());
+            const FolderState before = Snapshot();
             ProcessResult result;
             if (!RunProcessWith(args, dir.path(), setup, &result)) {
                 GTEST_SKIP() << "no child with another standard output here";
@@ -865,8 +880,8 @@ TEST_F(BadInputTest, FileSizeLimitFailsTheWrite) {
     if (!ConvertLargeAs(setup, &result)) {
         GTEST_SKIP() << "no file size limits here";
     }
-    EXPECT_TRUE(
-        EndsWith(result.output, std::string("\r Save = 8 Ks.      ") + kSaveError + kFailed))
+    EXPECT_TRUE(EndsWith(result.output,
+                         std::string("\r Save = 8 Ks.      ") + kSaveErrorText + kInvalidFileText))
         << result.output;
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors,
@@ -879,10 +894,10 @@ TEST_F(BadInputTest, NamesOfLookAlikeLettersNeverReachAnotherFile) {
     UseDriver(QV918E_MODULE_PATH);
     WriteFileBytes(dir.File("precious.txt"), "the user's precious notes");
     const std::string fullwidth = "\xef\xbd\x90recious.txt";  // a fullwidth p
-    const Files before = Snapshot();
+    const FolderState before = Snapshot();
     const ProcessResult asOutput = Run({recording, fullwidth});
     if (asOutput.exitCode != 0) {
-        EXPECT_EQ(asOutput.output, AsConsoleOutput(std::string(kSaveError) + kFailed));
+        EXPECT_EQ(asOutput.output, AsConsoleOutput(std::string(kSaveErrorText) + kInvalidFileText));
         EXPECT_EQ(asOutput.exitCode, 1);
         EXPECT_EQ(Snapshot(), before);
     } else {
@@ -892,7 +907,7 @@ TEST_F(BadInputTest, NamesOfLookAlikeLettersNeverReachAnotherFile) {
         Run({"\xef\xbd\x92"
              "ecording.zrl",
              "out.zrl"});  // a fullwidth r
-    EXPECT_TRUE(EndsWith(asInput.output, AsConsoleOutput(kFailed))) << asInput.output;
+    EXPECT_TRUE(EndsWith(asInput.output, AsConsoleOutput(kInvalidFileText))) << asInput.output;
     EXPECT_EQ(asInput.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir.File("precious.txt")), "the user's precious notes");
     EXPECT_EQ(ReadFileBytes(recording), good);
@@ -903,7 +918,7 @@ TEST_F(BadInputTest, NamesOfLookAlikeLettersNeverReachAnotherFile) {
 // that follows fails instead of starting at the wrong sector.
 TEST_F(BadInputTest, RecordingFailingDuringTheScanFailsTheCopy) {
     std::string ring = good;
-    Put<uint32_t>(28, 1)(ring);  // cycle mode: the tool scans the sector records
+    Put<uint32_t>(kCycleModeOffset, 1)(ring);  // cycle mode: the tool scans the sector records
     WriteFileBytes(recording, ring);
     UseDriver(TRUNCATING_SCAN_DRIVER);
     const ProcessResult result = Run({recording, "out.zrl"});
@@ -912,8 +927,8 @@ TEST_F(BadInputTest, RecordingFailingDuringTheScanFailsTheCopy) {
     EXPECT_EQ(
         result.output,
         AsConsoleOutput(summary + "\n First sector Found! Sector = 0, 9223372036854775807 \n" +
-                        Refused(recording) + kFailed));
-    EXPECT_EQ(result.errors, Reason(recording, "the recording could not be read"));
+                        RefusedText(recording) + kInvalidFileText));
+    EXPECT_EQ(result.errors, ReasonText(recording, "the recording could not be read"));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(FileExists(dir.File("out.zrl")));  // begun, with no value
     EXPECT_EQ(ReadFileBytes(recording), ring);      // whole again, as the driver left it

@@ -7,52 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "block_values.h"
+#include "output_header.h"
+#include "process_test.h"
+#include "zrlvolt_bytes.h"
 
 namespace {
 
-const char kUsage[] = "\n Usage : Input[ZRLSD FileName] Output[ZRLVolt FileName].";
-const char kFailed[] = "\n Invalid ZRL File!";
-const char kSaved[] = "\n ZRL file save OK!";
-
-class EndToEndTest : public testing::Test {
+class EndToEndTest : public ProcessTest {
 protected:
-    void SetUp() override { UnregisterDriver(); }
-    void TearDown() override { UnregisterDriver(); }
-
-    ProcessResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
-        return RunProcess(args, dir.path());
-    }
-
-    void ExpectOutput(const ProcessResult& result, const std::string& expected, int status) {
-        EXPECT_EQ(result.output, AsConsoleOutput(expected));
-        EXPECT_EQ(result.exitCode, status);
-        if (status == 0) {
-            EXPECT_EQ(result.errors, "");  // a run that succeeds has nothing to explain
-        }
-    }
-
     // A recording for the fixture driver: the properties it answers.
-    std::string FixtureRecording(const std::string& name, const std::string& script) {
+    std::string FixtureRecording(const std::string& name, const std::string& script) const {
         std::string path = dir.File(name);
         WriteFileBytes(path, script);
         return path;
     }
-
-    static std::string Summary(const std::string& path, const std::string& figures) {
-        return "\n ----------------------------------\n File              : " + path + figures +
-               "\n ----------------------------------\n";
-    }
-
-    TempDir dir;
 };
 
 TEST_F(EndToEndTest, UsageLineWithoutArgumentsHelpOnRequest) {
-    ExpectOutput(Run({}), kUsage, 0);
+    ExpectOutput(Run({}), kUsageText, 0);
     for (const char* help : {"-h", "--help", "/?"}) {
         const ProcessResult result = Run({help});
-        EXPECT_EQ(result.output.rfind(AsConsoleOutput(kUsage), 0), 0U) << help;
+        EXPECT_EQ(result.output.rfind(AsConsoleOutput(kUsageText), 0), 0U) << help;
         for (const char* topic :
              {"Dat.ZRL", "--info [--json] FILE...", "--verify [--json] RECORDING OUTPUT",
               "--version", "ZRL2VOLT_REGISTRY", "Exit status"}) {
@@ -90,42 +66,34 @@ TEST_F(EndToEndTest, CommandLinesThatMakeNoSenseSayWhy) {
     for (const auto& [args, problem] : cases) {
         SCOPED_TRACE(args[0] + " ... (" + std::to_string(args.size()) + ")");
         const ProcessResult result = Run(args);
-        ExpectOutput(result, kUsage, 2);
-        EXPECT_EQ(result.errors, AsConsoleOutput("zrl2volt: " + problem + "\n"));
+        ExpectOutput(result, kUsageText, 2);
+        EXPECT_EQ(result.errors,
+                  AsConsoleOutput("zrl2volt: " + problem + "\nTry 'zrl2volt --help' for more.\n"));
         EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>());
     }
 }
 
-// A conversion's arguments are paths, whatever they begin with, and those
-// after the second are not looked at.
+// A conversion's recording is a path, whatever it begins with but --, and
+// the arguments after the second are not looked at.
 TEST_F(EndToEndTest, ConversionArgumentsAreNoOptions) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-x"}, {"-", "--json"}, {"a.zrl", "b.zrl", "--bogus"}}) {
+         {std::vector<std::string>{"-x"}, {"-", "out.zrl"}, {"a.zrl", "b.zrl", "--bogus"}}) {
         SCOPED_TRACE(args[0]);
-        ExpectOutput(Run(args), std::string("\n ERROR - QV918E driver not found! \n") + kFailed, 1);
+        ExpectOutput(Run(args), std::string(kDriverNotFoundText) + kInvalidFileText, 1);
     }
 }
 
-TEST_F(EndToEndTest, MissingDriverFails) {
-    ExpectOutput(Run({"recording.zrl"}),
-                 std::string("\n ERROR - QV918E driver not found! \n") + kFailed, 1);
-    RegisterDriver(BuildPath(FIXTURE_NO_FACTORY), dir);
-    ExpectOutput(Run({"recording.zrl"}),
-                 std::string("\n ERROR - QV918E driver not found! \n") + kFailed, 1);
-}
-
 TEST_F(EndToEndTest, RefusedRecordingFails) {
-    RegisterDriver(BuildPath(FIXTURE_DRIVER), dir);
+    UseDriver(BuildPath(FIXTURE_DRIVER));
     const std::string path = FixtureRecording("refused file.zrl", "refuse\n");
     const ProcessResult result = Run({path});
-    ExpectOutput(result, "\n ERROR - Invalid ZRL File! {" + path + "}! \n" + kFailed, 1);
-    EXPECT_EQ(result.errors,
-              AsConsoleOutput("zrl2volt: " + path + ": not a recording the driver accepts\n"));
+    ExpectOutput(result, RefusedText(path) + kInvalidFileText, 1);
+    EXPECT_EQ(result.errors, ReasonText(path, "not a recording the driver accepts"));
     EXPECT_FALSE(FileExists(dir.File("Dat.ZRL")));
 }
 
 TEST_F(EndToEndTest, PrintsTheSummaryAndWritesDatZrlByDefault) {
-    RegisterDriver(BuildPath(FIXTURE_DRIVER), dir);
+    UseDriver(BuildPath(FIXTURE_DRIVER));
     const std::string path =
         FixtureRecording("four.zrl",
                          "2 4\n4 1000\n6 240000\n7 3\n5 0\n8 2026 12 5 18 7 4 9 0\n"
@@ -135,12 +103,12 @@ TEST_F(EndToEndTest, PrintsTheSummaryAndWritesDatZrlByDefault) {
         "\n Record Time       : 1.00 min.\n Size in sectors   : 3"
         "\n Start date        : 18-12-2026\n Start time        : 07:04:09"
         "\n Cycle mode        : NO";
-    ExpectOutput(Run({path}), Summary(path, figures) + kSaved, 0);
-    EXPECT_EQ(ReadFileBytes(dir.File("Dat.ZRL")).size(), 116U);
+    ExpectOutput(Run({path}), SummaryText(path, figures) + kSavedText, 0);
+    EXPECT_EQ(ReadFileBytes(dir.File("Dat.ZRL")).size(), kOutputHeaderSize);
 }
 
 TEST_F(EndToEndTest, SecondArgumentNamesTheOutputAndFurtherOnesAreIgnored) {
-    RegisterDriver(BuildPath(FIXTURE_DRIVER), dir);
+    UseDriver(BuildPath(FIXTURE_DRIVER));
     // No property but the start time, which the output must be able to keep.
     const std::string path = FixtureRecording("empty.zrl", "9 134420510490000000\n");
     const std::string out = dir.File("named output.zrl");
@@ -153,43 +121,11 @@ TEST_F(EndToEndTest, SecondArgumentNamesTheOutputAndFurtherOnesAreIgnored) {
               std::string::npos);
 }
 
-// The ZRLVolt header as the format lays it out, built apart from the tool's own.
-std::string ExpectedHeader(int32_t channels, double frequency) {
-    std::string header = "ZAMTIKFFS" + std::string(15, ' ') + std::string(8, '\0');
-    header += "SAMPLES_FORMAT" + std::string(10, ' ') + std::string("\x14\0\0\0\0\0\0\0", 8);
-    header += std::string("\x07\0\0\0", 4);
-    char numbers[12];
-    memcpy(numbers, &channels, 4);
-    memcpy(numbers + 4, &frequency, 8);
-    header += std::string(numbers, 12) + std::string("\x01\0\0\x01", 4);
-    return header + "SAMPLES_RECORD" + std::string(10, ' ') + std::string(8, '\xFF');
-}
-
-// Samples that are the ramp's stream positions first, first + 1, ...
-std::string RampSamples(int32_t first, int32_t count) {
-    std::string bytes(static_cast<size_t>(count) * 4, '\0');
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t value = first + i;
-        memcpy(&bytes[static_cast<size_t>(i) * 4], &value, 4);
-    }
-    return bytes;
-}
-
-// 2024-05-17 08:30:00 UTC.
-constexpr uint64_t kStart = 133604082000000000ULL;
-
 class ConversionTest : public EndToEndTest {
 protected:
-    void SetUp() override { RegisterDriver(BuildPath(QV918E_DRIVER), dir); }
-
-    std::string Generate(const std::string& name, std::vector<std::string> options) {
-        std::string path = dir.File(name);
-        options.insert(options.begin(),
-                       {BuildPath(ZRLGEN), "--start", "2024-05-17T08:30:00Z", "--pattern", "ramp"});
-        options.push_back(path);
-        const ProcessResult result = RunProcess(options);
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        return path;
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        UseDriver(BuildPath(QV918E_DRIVER));
     }
 
     void ExpectTimes(const std::string& path, uint64_t time) {
@@ -216,16 +152,16 @@ TEST_F(ConversionTest, RingRecordingStartsAtItsOldestValue) {
         "\n Start date        : 17-05-2024\n Start time        : 08:30:00"
         "\n Cycle mode        : YES";
     ExpectOutput(Run({recording, out}),
-                 Summary(recording, figures) +
+                 SummaryText(recording, figures) +
                      "\r Scan = 0 sec.      \r Scan = 128 sec.      "
                      "\n First sector Found! Sector = 100, 500 \n"
                      "\r Save = 0 Ks.      \r Save = 8 Ks.      \r Save = 16 Ks.      "
                      "\r Save = 24 Ks.      " +
-                     kSaved,
+                     kSavedText,
                  0);
     // 500 sectors x 124 values at 4 x 1000 values a second: 15.5 s later.
-    ExpectTimes(out, kStart + 155000000);
-    EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(4, 1000.0) + RampSamples(62000, 24800));
+    ExpectTimes(out, kGeneratedStart + 155000000);
+    EXPECT_EQ(ReadFileBytes(out), ZrlvoltHeaderBytes(4, 1000.0) + RampSampleBytes(62000, 24800));
     EXPECT_EQ(ReadFileBytes(recording), before);
 }
 
@@ -267,10 +203,10 @@ TEST_F(ConversionTest, RingOutputBeginsWithAWholeFrame) {
         EXPECT_NE(result.output.find(AsConsoleOutput(found)), std::string::npos) << c.what;
         const auto shift =
             static_cast<uint64_t>(static_cast<double>(first) / (c.channels * 1000.0) * 1.0e7);
-        ExpectTimes(out, kStart + shift);
+        ExpectTimes(out, kGeneratedStart + shift);
         EXPECT_EQ(ReadFileBytes(out),
-                  ExpectedHeader(c.channels, 1000.0) +
-                      RampSamples(static_cast<int32_t>(first), static_cast<int32_t>(count)))
+                  ZrlvoltHeaderBytes(c.channels, 1000.0) +
+                      RampSampleBytes(static_cast<int32_t>(first), static_cast<int32_t>(count)))
             << c.what;
     }
 }
@@ -287,12 +223,12 @@ TEST_F(ConversionTest, EveryLengthIsCopiedWholeWithItsProgressLines) {
     const Case cases[] = {
         {"inside the first block", 100,
          "0Ks\n Record Time       : 0.00 min.\n Size in sectors   : 1", "\r Save = 0 Ks.      "},
-        {"on a block's end", 8192, "8Ks\n Record Time       : 0.03 min.\n Size in sectors   : 9",
-         "\r Save = 0 Ks.      "},
-        {"one value past a block", 8193,
+        {"on a block's end", kBlockValues,
+         "8Ks\n Record Time       : 0.03 min.\n Size in sectors   : 9", "\r Save = 0 Ks.      "},
+        {"one value past a block", kBlockValues + 1,
          "8Ks\n Record Time       : 0.03 min.\n Size in sectors   : 9",
          "\r Save = 0 Ks.      \r Save = 8 Ks.      "},
-        {"many blocks", 8192 * 5 + 77,
+        {"many blocks", kBlockValues * 5 + 77,
          "40Ks\n Record Time       : 0.17 min.\n Size in sectors   : 41",
          "\r Save = 0 Ks.      \r Save = 8 Ks.      \r Save = 16 Ks.      "
          "\r Save = 24 Ks.      \r Save = 32 Ks.      \r Save = 40 Ks.      "},
@@ -307,8 +243,9 @@ TEST_F(ConversionTest, EveryLengthIsCopiedWholeWithItsProgressLines) {
             c.figures +
             "\n Start date        : 17-05-2024\n Start time        : 08:30:00"
             "\n Cycle mode        : NO";
-        ExpectOutput(Run({recording, out}), Summary(recording, figures) + c.progress + kSaved, 0);
-        EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(4, 1000.0) + RampSamples(0, c.values))
+        ExpectOutput(Run({recording, out}),
+                     SummaryText(recording, figures) + c.progress + kSavedText, 0);
+        EXPECT_EQ(ReadFileBytes(out), ZrlvoltHeaderBytes(4, 1000.0) + RampSampleBytes(0, c.values))
             << c.what;
     }
 }
@@ -323,34 +260,8 @@ TEST_F(ConversionTest, LinearRecordingKeepsItsOrderAndStart) {
     EXPECT_EQ(result.output.find("Scan"), std::string::npos);
     EXPECT_NE(result.output.find(AsConsoleOutput("\n Cycle mode        : NO\n")),
               std::string::npos);
-    ExpectTimes(out, kStart);
-    EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(3, 500.0) + RampSamples(0, 20000));
-}
-
-TEST_F(ConversionTest, EarlierOutputIsReplacedAndNothingElse) {
-    const std::string recording = Generate("small.zrl", {"--samples", "100"});
-    const std::string out = dir.File("old.volt");
-    WriteFileBytes(out, ExpectedHeader(2, 50.0) + std::string(100000, 'o'));
-    EXPECT_EQ(Run({recording, out}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(out), ExpectedHeader(4, 1000.0) + RampSamples(0, 100));
-    const std::string notes = dir.File("notes.txt");
-    WriteFileBytes(notes, std::string(100000, 'o'));
-    EXPECT_EQ(Run({recording, notes}).exitCode, 1);
-    EXPECT_EQ(ReadFileBytes(notes), std::string(100000, 'o'));
-}
-
-TEST_F(ConversionTest, OutputNamingTheRecordingFailsAndKeepsIt) {
-    const std::string recording = Generate("self.zrl", {"--samples", "100"});
-    const std::string before = ReadFileBytes(recording);
-    for (const std::string& same : {recording, std::string("self.zrl")}) {
-        const ProcessResult result = Run({recording, same});
-        EXPECT_EQ(result.exitCode, 1) << same;
-        EXPECT_NE(
-            result.output.find(AsConsoleOutput("\n ERROR - Save File! \n\n Invalid ZRL File!")),
-            std::string::npos)
-            << result.output;
-        EXPECT_EQ(ReadFileBytes(recording), before) << same;
-    }
+    ExpectTimes(out, kGeneratedStart);
+    EXPECT_EQ(ReadFileBytes(out), ZrlvoltHeaderBytes(3, 500.0) + RampSampleBytes(0, 20000));
 }
 
 // The info mode: what a file holds, in both forms, from one list of facts.
@@ -394,13 +305,7 @@ protected:
     // Both forms of the report on `files`, and that nothing in the folder changed.
     void ExpectReports(const std::vector<std::string>& files,
                        const std::vector<ExpectedFacts>& reports, int status) {
-        const std::vector<std::string> names = ListDirectory(dir.path());
-        std::vector<std::string> bytes;
-        std::vector<uint64_t> writes;
-        for (const std::string& name : names) {
-            bytes.push_back(ReadFileBytes(dir.File(name)));
-            writes.push_back(GetFileTimes(dir.File(name)).lastWrite);
-        }
+        const FolderState before = Snapshot();
         std::string plain;
         std::string json;
         for (const ExpectedFacts& report : reports) {
@@ -412,11 +317,7 @@ protected:
         ExpectOutput(Run(args), plain, status);
         args.insert(args.begin() + 1, "--json");
         ExpectOutput(Run(args), json, status);
-        ASSERT_EQ(ListDirectory(dir.path()), names);
-        for (size_t i = 0; i < names.size(); ++i) {
-            EXPECT_EQ(ReadFileBytes(dir.File(names[i])), bytes[i]) << names[i];
-            EXPECT_EQ(GetFileTimes(dir.File(names[i])).lastWrite, writes[i]) << names[i];
-        }
+        EXPECT_EQ(Snapshot(), before);
     }
 
     std::string Convert(const std::string& recording, const std::string& name) {
@@ -426,7 +327,7 @@ protected:
     }
 };
 
-const char kStartText[] = "2024-05-17T08:30:00.0000000Z";
+const char kGeneratedStartText[] = "2024-05-17T08:30:00.0000000Z";
 
 TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
     const std::string linear = Generate(
@@ -451,9 +352,9 @@ TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
          Number("sector_size", "4096"),
          Number("counter_scale", "1020"),
          {"cycle_mode", "no", "false"},
-         Text("start", kStartText),
+         Text("start", kGeneratedStartText),
          Number("first_sector", "0"),
-         Text("data_start", kStartText)},
+         Text("data_start", kGeneratedStartText)},
         {Text("file", wrapped),
          Text("type", "recording"),
          Number("channels", "4"),
@@ -465,7 +366,7 @@ TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
          Number("sector_size", "512"),
          Number("counter_scale", "124"),
          {"cycle_mode", "yes", "true"},
-         Text("start", kStartText),
+         Text("start", kGeneratedStartText),
          Number("first_sector", "100"),
          Text("data_start", wrappedStart)},
         {Text("file", unwrapped),
@@ -479,9 +380,9 @@ TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
          Number("sector_size", "512"),
          Number("counter_scale", "124"),
          {"cycle_mode", "yes", "true"},
-         Text("start", kStartText),
+         Text("start", kGeneratedStartText),
          Number("first_sector", "0"),
-         Text("data_start", kStartText)},
+         Text("data_start", kGeneratedStartText)},
     };
     const std::string linearOut = Convert(linear, "linear.volt");
     const std::string wrappedOut = Convert(wrapped, "wrapped.volt");
@@ -489,13 +390,13 @@ TEST_F(InfoTest, RecordingsAndTheirOutputsTellTheSameStart) {
     const std::vector<ExpectedFacts> outputs = {
         {Text("file", linearOut), Text("type", "zrlvolt"), Number("channels", "3"),
          Number("frequency", "500"), Number("samples", "20000"), Number("frames", "6666"),
-         Number("seconds", "13.333333333333334"), Text("start", kStartText)},
+         Number("seconds", "13.333333333333334"), Text("start", kGeneratedStartText)},
         {Text("file", wrappedOut), Text("type", "zrlvolt"), Number("channels", "4"),
          Number("frequency", "1000"), Number("samples", "24800"), Number("frames", "6200"),
          Number("seconds", "6.2"), Text("start", wrappedStart)},
         {Text("file", unwrappedOut), Text("type", "zrlvolt"), Number("channels", "2"),
          Number("frequency", "250"), Number("samples", "999"), Number("frames", "499"),
-         Number("seconds", "1.998"), Text("start", kStartText)},
+         Number("seconds", "1.998"), Text("start", kGeneratedStartText)},
     };
     ExpectReports({linear, wrapped, unwrapped}, recordings, 0);
     ExpectReports({linearOut, wrappedOut, unwrappedOut}, outputs, 0);
@@ -514,7 +415,7 @@ TEST_F(InfoTest, RingWhoseOldestSectorBeginsInsideAFrameStartsAtTheNextFrame) {
           Number("frequency", "1000"), Number("samples", "24800"), Number("frames", "8266"),
           Number("seconds", "8.266666666666667"), Number("sectors", "200"),
           Number("sector_size", "512"), Number("counter_scale", "124"),
-          ExpectedFact{"cycle_mode", "yes", "true"}, Text("start", kStartText),
+          ExpectedFact{"cycle_mode", "yes", "true"}, Text("start", kGeneratedStartText),
           Number("first_sector", "100"), Text("data_start", dataStart)},
          {Text("file", out), Text("type", "zrlvolt"), Number("channels", "3"),
           Number("frequency", "1000"), Number("samples", "24799"), Number("frames", "8266"),
@@ -527,7 +428,7 @@ TEST_F(InfoTest, FilesThatCannotBeReadAreReportedAmongTheOthers) {
     const std::string out = Convert(recording, "small.volt");
     // Cut inside a sample: the part of one shows, as in a frame of 4 channels.
     const std::string cut = dir.File("cut.volt");
-    WriteFileBytes(cut, ReadFileBytes(out).substr(0, 116 + 4 * 999 + 2));
+    WriteFileBytes(cut, ReadFileBytes(out).substr(0, kOutputHeaderSize + size_t{4} * 999 + 2));
     std::filesystem::last_write_time(cut,
                                      std::filesystem::last_write_time(out));  // as cut in place
     const std::string headerOnlyInPart = dir.File("header.volt");
@@ -568,14 +469,9 @@ TEST_F(InfoTest, WithoutTheDriverOnlyZrlvoltFilesAreRead) {
     ExpectReports({out, recording},
                   {{Text("file", out), Text("type", "zrlvolt"), Number("channels", "4"),
                     Number("frequency", "1000"), Number("samples", "8"), Number("frames", "2"),
-                    Number("seconds", "0.002"), Text("start", kStartText)},
+                    Number("seconds", "0.002"), Text("start", kGeneratedStartText)},
                    {Text("file", recording), Text("error", "the QV918E driver was not found")}},
                   1);
-}
-
-TEST_F(InfoTest, NoFileIsAUsageError) {
-    ExpectOutput(Run({"--info"}), kUsage, 2);
-    ExpectOutput(Run({"--info", "--json"}), kUsage, 2);
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ TEST(FindFirstSector, NoSectorTakenKeepsTheStartTime) {
     EXPECT_EQ(scan.output, "\n First sector Found! Sector = 0, 9223372036854775807 \n");
 }
 
-TEST(ShiftStartTime, KeepsTheStartWhereTheShiftMeansNothing) {
+// Where the shift means nothing the start stays; where it means something
+// but no FILETIME holds the moved time, the start is out of range.
+TEST(ShiftStartTime, MovesTheStartOrSaysItLeavesTheFiletimeRange) {
     struct Case {
         const char* what;
         int32_t channels;
@@ -124,23 +126,26 @@ TEST(ShiftStartTime, KeepsTheStartWhereTheShiftMeansNothing) {
         uint32_t scale;
         int64_t counter;
         uint64_t start;
-        uint64_t expected;
+        bool fits;
+        uint64_t expected;  // where it fits
     };
     const double inf = 1.0 / 0.0;
     const uint64_t max = 0x7FFFFFFFFFFFFFFFULL;
     const Case cases[] = {
-        {"zero channels", 0, 1000.0, 4, 1, kStart, kStart},
-        {"zero frequency", 1, 0.0, 4, 1, kStart, kStart},
-        {"infinite frequency", 1, inf, 4, 1, kStart, kStart},
-        {"shift beyond 64 bits", 1, 1e-9, 1, 1000000, kStart, kStart},
-        {"moved past 2^63 - 1", 1, 1.0, 1, 1000000, max - 10, max - 10},
-        {"moved before 1601", 1, 1.0, 1, -1, 5, 5},
-        {"start beyond 2^63 - 1", 1, 1000.0, 1, 1, max + 1, max + 1},
-        {"product keeps its low 64 bits", 1, 1.0, 4, 0x4000000000000001LL, kStart,
+        {"zero channels", 0, 1000.0, 4, 1, kStart, true, kStart},
+        {"zero frequency", 1, 0.0, 4, 1, kStart, true, kStart},
+        {"infinite frequency", 1, inf, 4, 1, kStart, true, kStart},
+        {"shift beyond 64 bits", 1, 1e-9, 1, 1000000, kStart, false, 0},
+        {"a ring at 0.000001 Hz, 10^12 s on", 1, 1e-6, 1, 1000000, kStart, false, 0},
+        {"moved past 2^63 - 1", 1, 1.0, 1, 1000000, max - 10, false, 0},
+        {"moved before 1601", 1, 1.0, 1, -1, 5, false, 0},
+        {"start beyond 2^63 - 1", 1, 1000.0, 1, 1, max + 1, false, 0},
+        {"product keeps its low 64 bits", 1, 1.0, 4, 0x4000000000000001LL, kStart, true,
          kStart + 40000000},
-        {"truncated toward zero", 3, 1.0, 1, 1, kStart, kStart + 3333333},
-        {"negative truncated toward zero", 3, 1.0, 1, -1, kStart, kStart - 3333333},
-        {"up to the last FILETIME", 1, 1.0, 1, 1, max - 10000000, max},
+        {"truncated toward zero", 3, 1.0, 1, 1, kStart, true, kStart + 3333333},
+        {"negative truncated toward zero", 3, 1.0, 1, -1, kStart, true, kStart - 3333333},
+        {"up to the last FILETIME", 1, 1.0, 1, 1, max - 10000000, true, max},
+        {"back to the first FILETIME", 1, 1.0, 1, -1, 10000000, true, 0},
     };
     for (const Case& c : cases) {
         RecordingInfo info;
@@ -148,9 +153,35 @@ TEST(ShiftStartTime, KeepsTheStartWhereTheShiftMeansNothing) {
         info.frequency = c.frequency;
         info.counterScale = c.scale;
         info.startFileTime = U64ToFileTime(c.start);
-        EXPECT_EQ(FileTimeToU64(ShiftStartTime(info, CounterPosition(info, c.counter))), c.expected)
-            << c.what;
+        FILETIME moved = U64ToFileTime(12345);
+        EXPECT_EQ(ShiftStartTime(info, CounterPosition(info, c.counter), &moved), c.fits) << c.what;
+        EXPECT_EQ(FileTimeToU64(moved), c.fits ? c.expected : 12345) << c.what;
     }
+}
+
+// The start a conversion would give its output, which no file can carry:
+// from a shift, or as the device recorded it.
+TEST(FindFirstSector, StartOutsideTheFiletimeRangeIsOutOfRange) {
+    FakeDevice ring;
+    ring.sectors = {{5, 6}, {1000000, 1000001}};
+    RecordingInfo slow = RingInfo(2);
+    slow.frequency = 1e-6;
+    slow.counterScale = 1000000;  // sector 0's 5 units: 5 x 10^12 s on
+    EXPECT_TRUE(FindFirstSector(&ring, slow, ScanLines::kQuiet).outOfRange);
+    for (const uint64_t recorded : {kStart, uint64_t{0x7FFFFFFFFFFFFFFF}, uint64_t{1} << 63}) {
+        for (int32_t cycle : {0, 1}) {
+            FakeDevice device;  // a ring without records: no shift
+            RecordingInfo info = RingInfo(2);
+            info.cycleMode = cycle;
+            info.startFileTime = U64ToFileTime(recorded);
+            const DataStart start = FindFirstSector(&device, info, ScanLines::kQuiet);
+            EXPECT_EQ(start.outOfRange, recorded > 0x7FFFFFFFFFFFFFFFULL) << recorded;
+            EXPECT_EQ(FileTimeToU64(start.startTime), recorded);
+        }
+    }
+    FakeDevice device;
+    device.sectors = {{5, 6}};
+    EXPECT_FALSE(FindFirstSector(&device, RingInfo(1), ScanLines::kQuiet).outOfRange);
 }
 
 }  // namespace

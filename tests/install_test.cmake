@@ -61,7 +61,8 @@ expect_entry(${stage}${registry} ${relative_driver})
 
 # The docs, the numpy reader among them, as they are in the source.
 load_cache(${BUILD_DIR} READ_WITH_PREFIX "" zrl2volt_SOURCE_DIR)
-foreach(doc zrlvolt-format.md zrl-format.md registry-on-posix.md examples/read_zrlvolt.py)
+foreach(doc zrlvolt-format.md formats.md zrl-format.md registry-on-posix.md
+    examples/read_zrlvolt.py)
   string(REPLACE "." "\\." ending "/${doc}$")
   set(found ${listed})
   list(FILTER found INCLUDE REGEX "${ending}")

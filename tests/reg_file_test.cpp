@@ -65,8 +65,8 @@ TEST(RegFile, ReadsTheValueLine) {
         {"\"v\"=\"\"", ""},
         {"\"v\" = \"x\"  ", "x"},
         {"  \"V\"=\"x\"", "x"},
-        {"\"v\"=-", kNoValue},
-        // Every other form is some other type of value.
+        // Every other form is some other type of value; an export deletes nothing.
+        {"\"v\"=-", kNotString},
         {"\"v\"=dword:0000002a", kNotString},
         {"\"v\"=hex:00,ff,10", kNotString},
         {"\"v\"=hex(2):25,00,50,00,00,00", kNotString},
@@ -88,11 +88,6 @@ TEST(RegFile, ReadsTheValueLine) {
     for (const LineCase& c : cases) {
         EXPECT_EQ(Lookup(kHeader + kKey + c.line + "\r\n", "v"), c.found) << c.line;
     }
-}
-
-TEST(RegFile, DefaultValueIsTheEmptyName) {
-    EXPECT_EQ(Lookup(kHeader + kKey + "@=\"default\"\r\n", ""), "default");
-    EXPECT_EQ(Lookup(kHeader + kKey + "\"\"=\"also\"\r\n", ""), "also");
 }
 
 // A line that says nothing leaves what came before it, and what comes after.
@@ -258,14 +253,16 @@ TEST(RegFile, KeysAndValueNamesMatchWithoutRegardToAsciiCase) {
     EXPECT_EQ(Lookup(file, "path", "SOFTWARE\\Tarvenic\\\xC3\xA4"), kNoKey);
 }
 
-TEST(RegFile, AKeyImpliesItsAncestors) {
+// As an export holds every key it names in a section of its own, a key is
+// there when its section is; the hive and the key's parents are not.
+TEST(RegFile, AKeyIsThereWhenASectionNamesIt) {
     const std::string file = kHeader + kKey + "\"v\"=\"x\"\r\n";
     const struct {
         const char* key;
         std::string found;
     } cases[] = {
-        {"", kNoValue},
-        {"SOFTWARE", kNoValue},
+        {"", kNoKey},
+        {"SOFTWARE", kNoKey},
         {"SOFTWARE\\Tarvenic", "x"},
         {"SOFTWARE\\Tarvenic\\Drivers", kNoKey},
         {"SOFTWARE\\Tarv", kNoKey},
@@ -277,44 +274,6 @@ TEST(RegFile, AKeyImpliesItsAncestors) {
     for (const auto& c : cases) {
         EXPECT_EQ(Lookup(file, "v", c.key), c.found) << c.key;
     }
-}
-
-TEST(RegFile, DeletesValuesAndKeysWithEverythingBelow) {
-    const std::string file = kHeader +
-                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\1.0]\r\n"
-                             "\"v\"=\"x\"\r\n"
-                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers\\2.0\\QV918E]\r\n"
-                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TarvenicOther]\r\n"
-                             "\"v\"=\"x\"\r\n"
-                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic!]\r\n" +
-                             kKey + "\"keep\"=\"1\"\r\n\"gone\"=\"2\"\r\n\"GONE\"=-\r\n" +
-                             "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\tarvenic\\Drivers]\r\n"
-                             "\"v\"=\"stray\"\r\n";
-    EXPECT_EQ(Lookup(file, "keep"), "1");
-    EXPECT_EQ(Lookup(file, "gone"), kNoValue);
-    EXPECT_EQ(Lookup(file, "v"), kNoValue);
-    EXPECT_EQ(Lookup(file, "v", "SOFTWARE\\Tarvenic\\Drivers"), kNoKey);
-    EXPECT_EQ(Lookup(file, "v", "SOFTWARE\\Tarvenic\\Drivers\\1.0"), kNoKey);
-    EXPECT_EQ(Lookup(file, "v", "SOFTWARE\\Tarvenic\\Drivers\\2.0\\QV918E"), kNoKey);
-    EXPECT_EQ(Lookup(file, "v", "SOFTWARE\\TarvenicOther"), "x");
-    EXPECT_EQ(Lookup(file, "v", "SOFTWARE\\Tarvenic!"), kNoValue);
-}
-
-TEST(RegFile, DeletingAKeyLeavesTheParentItImplied) {
-    const std::string file = kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers]\r\n" +
-                             "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic\\Drivers]\r\n" +
-                             "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Missing\\Key]\r\n" +
-                             "[-HKEY_LOCAL_MACHINE]\r\n";
-    EXPECT_EQ(Lookup(file, "v", "SOFTWARE\\Tarvenic"), kNoValue);
-    EXPECT_EQ(Lookup(file, "v", "SOFTWARE\\Missing"), kNoKey);
-}
-
-TEST(RegFile, AKeyDeletedAndWrittenAgainStartsEmpty) {
-    const std::string deleted =
-        kHeader + kKey + "\"v\"=\"old\"\r\n" + "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic]\r\n";
-    EXPECT_EQ(Lookup(deleted, "v"), kNoKey);
-    EXPECT_EQ(Lookup(deleted + kKey, "v"), kNoValue);
-    EXPECT_EQ(Lookup(deleted + kKey + "\"v\"=\"new\"\r\n", "v"), "new");
 }
 
 // Every prefix of a file, cut at any byte of either encoding, is read

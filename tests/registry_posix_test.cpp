@@ -1,15 +1,20 @@
 // The registry export file that stands in for the registry: the lookup
 // through ZRL2VOLT_REGISTRY, the places of the default route, and the walk
 // that trusts what that route reads and loads.
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "driver_key.h"
 #include "registry.h"
@@ -20,7 +25,6 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
-constexpr gid_t kStaff = 50;
 constexpr uid_t kDaemon = 1;  // with a group of its own name
 
 const std::string kKeySection = "[HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY "]\r\n";
@@ -112,13 +116,12 @@ TEST_F(RegistryFileTest, WhatIsNoFileFailsAtOnce) {
 }
 
 // An export of the whole machine, as regedit writes it: UTF-16LE, many
-// megabytes of other keys, the key itself written, deleted and written again
-// among keys of names close to its own.
+// megabytes of other keys, the key itself written and written again among
+// keys of names close to its own.
 TEST_F(RegistryFileTest, FindsTheKeyAfterMegabytesOfOthers) {
     std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
     const std::string key = kKeySection.substr(0, kKeySection.size() - 3);
     text += key + "]\r\n\"path\"=\"/old/QV918E.so\"\r\n";
-    text += "[-" + key.substr(1) + "]\r\n";
     for (int i = 0; text.size() < (size_t{12} << 20); ++i) {
         text += "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Product " + std::to_string(i) +
                 "]\r\n\"path\"=\"/opt/vendor/" + std::to_string(i) + "\"\r\n" +
@@ -211,6 +214,53 @@ TEST(RegistryFilePlace, TriesThePlacesThatApply) {
     }
 }
 
+// A group of its own for the test, with `members`, removed after it.
+class ScratchGroup {
+public:
+    explicit ScratchGroup(const std::string& members) {
+        const std::string add =
+            "groupadd " + (members.empty() ? "" : "-U " + members + " ") + name_;
+        if (std::system(add.c_str()) == 0) {
+            const group* entry = getgrnam(name_.c_str());
+            id_ = entry != nullptr ? static_cast<int>(entry->gr_gid) : -1;
+        }
+    }
+    ~ScratchGroup() {
+        if (id_ >= 0) {
+            std::system(("groupdel " + name_).c_str());
+        }
+    }
+    ScratchGroup(const ScratchGroup&) = delete;
+    ScratchGroup& operator=(const ScratchGroup&) = delete;
+
+    const std::string& name() const { return name_; }
+    gid_t id() const { return static_cast<gid_t>(id_); }
+    bool made() const { return id_ >= 0; }
+
+private:
+    static int count;
+    std::string name_ = "zrlt" + std::to_string(getpid()) + "x" + std::to_string(count++);
+    int id_ = -1;
+};
+
+int ScratchGroup::count = 0;
+
+// The ACL that lets the owner, the owning group and `tag` `id` (a user 2, a
+// group 8) write, as Linux keeps it in system.posix_acl_access.
+bool GrantWrite(const std::string& path, uint16_t tag, uint32_t id) {
+    struct Entry {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    // In the order of their tags, as the system takes them.
+    std::vector<Entry> entries = {{1, 7, ~0U}, {4, 5, ~0U}, {0x10, 7, ~0U}, {0x20, 5, ~0U}};
+    entries.insert(entries.begin() + (tag == 2 ? 1 : 2), Entry{tag, 6, id});
+    std::string acl("\x02\0\0\0", 4);
+    acl.append(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(Entry));
+    return setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+}
+
 // A tree in a sticky folder of the test's own, as the system's temporary
 // folder is one; cases that need another owner run only as root.
 class TrustTest : public testing::Test {
@@ -236,6 +286,11 @@ protected:
     static void Own(const std::string& path, uid_t user, gid_t group) {
         ASSERT_EQ(lchown(path.c_str(), user, group), 0) << path;
     }
+    // The reason of an entry that `who` may write, with its fix.
+    std::string Writable(const std::string& name, const std::string& who,
+                         const std::string& fix) const {
+        return Path(name) + " is writable by " + who + " (" + fix + " " + Path(name) + ")";
+    }
 
     static bool IsRoot() { return geteuid() == 0; }
 
@@ -243,22 +298,30 @@ protected:
     std::string sticky = root.File("sticky");
 };
 
-TEST_F(TrustTest, WalksEveryFolderAndLinkFromTheRoot) {
+TEST_F(TrustTest, WalksTheResolvedPathUpToTheRoot) {
     const TrustedOwners owners = ProcessOwners();
+    const ScratchGroup empty("");
+    const ScratchGroup withNobody("nobody");
+    const bool groups = IsRoot() && empty.made() && withNobody.made();
     const struct {
         const char* what;
-        bool asRoot;
+        bool asRoot;  // with files of another owner, and groups of the test's own
         std::function<std::string()> make;  // the path to walk
         PathWalk::Result result;
         std::string resolved;  // kTrusted: relative to the sticky folder
-        std::string reason;    // relative to it as well
+        std::string reason;
     } cases[] = {
         {"a file in the sticky folder", false, [&] { return File("f"); }, PathWalk::kTrusted, "f",
          ""},
-        {"a folder writable by others", false, [&] { return Folder("d", 0777) + "/" + "f"; },
-         PathWalk::kUntrusted, "", "d is writable by others"},
+        {"a folder writable by others", false,
+         [&] {
+             Folder("d", 0777);
+             return File("d/f");
+         },
+
+         PathWalk::kUntrusted, "", Writable("d", "others", "chmod o-w")},
         {"a file writable by others", false, [&] { return File("f", 0666); }, PathWalk::kUntrusted,
-         "", "f is writable by others"},
+         "", Writable("f", "others", "chmod o-w")},
         {"a link to a trusted file", false,
          [&] {
              File("f");
@@ -273,7 +336,7 @@ TEST_F(TrustTest, WalksEveryFolderAndLinkFromTheRoot) {
              MakeSymbolicLink(Path("d/f"), Path("l"));
              return Path("l");
          },
-         PathWalk::kUntrusted, "", "d is writable by others"},
+         PathWalk::kUntrusted, "", Writable("d", "others", "chmod o-w")},
         {"a folder left by ..", false,
          [&] {
              Folder("d");
@@ -281,53 +344,100 @@ TEST_F(TrustTest, WalksEveryFolderAndLinkFromTheRoot) {
              return Path("d/../f");
          },
          PathWalk::kTrusted, "f", ""},
-        {"a file that is missing", false, [&] { return Path("none"); }, PathWalk::kMissing, "", ""},
+        {"a file that is missing", false, [&] { return Path("none"); }, PathWalk::kMissing, "",
+         "No such file or directory"},
+        {"a FIFO", false,
+         [&] {
+             MakeFifo(Path("p"));
+             return Path("p");
+         },
+         PathWalk::kFailed, "", "not a regular file"},
+        {"an ACL that lets the owner write", false,
+         [&] {
+             std::string file = File("f");
+             EXPECT_TRUE(GrantWrite(file, 2, geteuid()));
+             return file;
+         },
+         PathWalk::kTrusted, "f", ""},
+        {"a file that nobody may write through its ACL", false,
+         [&] {
+             std::string file = File("f");
+             EXPECT_TRUE(GrantWrite(file, 2, kNobody));
+             return file;
+         },
+         PathWalk::kUntrusted, "", Writable("f", "user nobody through its ACL", "setfacl -b")},
         {"a folder of another user", true,
          [&] {
              Own(Folder("d"), kNobody, kNobody);
              return File("d/f");
          },
-         PathWalk::kUntrusted, "", "d is owned by nobody"},
-        {"a link of another user", true,
+         PathWalk::kUntrusted, "", Path("d") + " is owned by nobody"},
+        // The link is no entry of the resolved path; the file it names is trusted.
+        {"a link of another user to a trusted file", true,
          [&] {
              File("f");
              MakeSymbolicLink("f", Path("l"));
              Own(Path("l"), kNobody, kNobody);
              return Path("l");
          },
-         PathWalk::kUntrusted, "", "l is owned by nobody"},
-        {"a folder writable by group staff", true,
+         PathWalk::kTrusted, "f", ""},
+        {"a folder writable by the primary group of nobody", true,
          [&] {
-             Own(Folder("d", 0775), 0, kStaff);
+             Own(Folder("d", 0775), 0, kNobody);
              return File("d/f");
          },
-         PathWalk::kUntrusted, "", "d is writable by group staff"},
+         PathWalk::kUntrusted, "", Writable("d", "group nogroup", "chmod g-w")},
+        {"a folder writable by a group nobody is a member of", true,
+         [&] {
+             Own(Folder("d", 0775), 0, withNobody.id());
+             return File("d/f");
+         },
+         PathWalk::kUntrusted, "", Writable("d", "group " + withNobody.name(), "chmod g-w")},
+        {"a folder writable by a group with no member", true,
+         [&] {
+             Own(Folder("d", 0775), 0, empty.id());
+             return File("d/f");
+         },
+         PathWalk::kTrusted, "d/f", ""},
         {"a folder writable by group root", true,
          [&] {
              Own(Folder("d", 0775), 0, 0);
              return File("d/f");
          },
          PathWalk::kTrusted, "d/f", ""},
+        {"a folder its ACL lets a group with nobody in it write", true,
+         [&] {
+             EXPECT_TRUE(GrantWrite(Folder("d"), 8, withNobody.id()));
+             return File("d/f");
+         },
+         PathWalk::kUntrusted, "",
+         Writable("d", "group " + withNobody.name() + " through its ACL", "setfacl -b")},
     };
+    std::string needRoot;
     for (const auto& c : cases) {
-        if (c.asRoot && !IsRoot()) {
+        if (c.asRoot && !groups) {
+            needRoot += std::string(needRoot.empty() ? "" : "; ") + c.what;
             continue;
         }
-        const PathWalk walk = WalkTrustedPath(c.make(), owners);
+        const PathWalk walk = OpenTrustedPath(c.make(), &owners);
         EXPECT_EQ(walk.result, c.result) << c.what << ": " << walk.reason;
+        EXPECT_EQ(walk.result == PathWalk::kTrusted, walk.fd >= 0) << c.what;
+        EXPECT_EQ(walk.reason, c.reason) << c.what;
         if (c.result == PathWalk::kTrusted) {
             EXPECT_EQ(walk.resolved, Path(c.resolved)) << c.what;
-        }
-        if (c.result == PathWalk::kUntrusted) {
-            EXPECT_EQ(walk.reason, Path(c.reason)) << c.what;
+            close(walk.fd);
         }
         std::filesystem::remove_all(sticky);
         SetUp();
     }
+    // The other rows ran; these say that they did not.
+    if (!needRoot.empty()) {
+        GTEST_SKIP() << "needs root and its own groups: " << needRoot;
+    }
 }
 
 // An install owned by a packager's user trusts that user as far as it goes;
-// a group of the owner's own name is the owner's.
+// a group of the owner's own name, with no one else in it, is the owner's.
 TEST_F(TrustTest, TrustsTheExecutablesOwnerAndTheirOwnGroup) {
     if (!IsRoot()) {
         GTEST_SKIP() << "needs files of another owner";
@@ -338,9 +448,24 @@ TEST_F(TrustTest, TrustsTheExecutablesOwnerAndTheirOwnGroup) {
     TrustedOwners owners;
     owners.effective = 0;
     owners.executable = kDaemon;
-    EXPECT_EQ(WalkTrustedPath(file, owners).result, PathWalk::kTrusted);
+    PathWalk walk = OpenTrustedPath(file, &owners);
+    EXPECT_EQ(walk.result, PathWalk::kTrusted);
+    close(walk.fd);
     owners.executable = kNobody;
-    EXPECT_EQ(WalkTrustedPath(file, owners).reason, Path("d") + " is owned by daemon");
+    EXPECT_EQ(OpenTrustedPath(file, &owners).reason, file + " is owned by daemon");
+}
+
+// The user's own file is opened as it is, neither walked nor held to be a
+// regular file; its path is resolved all the same.
+TEST_F(TrustTest, OpensTheUsersOwnFileAsItIs) {
+    const std::string fifo = Path("p");
+    ASSERT_TRUE(MakeFifo(fifo));
+    Folder("d", 0777);
+    MakeSymbolicLink(fifo, Path("d/l"));
+    PathWalk walk = OpenTrustedPath(Path("d/l"), nullptr);
+    EXPECT_EQ(walk.result, PathWalk::kTrusted) << walk.reason;
+    EXPECT_EQ(walk.resolved, fifo);
+    close(walk.fd);
 }
 
 // The files of the default route in turn: one missing or not trusted is
@@ -355,7 +480,7 @@ TEST_F(TrustTest, ReadsThePathFromTheFirstTrustedFile) {
     File("good/registry.reg", 0644, PathEntry("lib.so"));
     File("good/names-bad.reg", 0644, PathEntry("../bad/lib.so"));
     MakeDirectory(Path("good/folder.reg"));
-    const std::string notTrusted = "not trusted: " + Path("bad") + " is writable by others";
+    const std::string notTrusted = "not trusted: " + Writable("bad", "others", "chmod o-w");
     const struct {
         const char* what;
         std::vector<RegistryFile> files;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "output_header.h"
+#include "system_error.h"
 #include "test_support.h"
 
 namespace {
@@ -124,7 +126,7 @@ protected:
         recording = Generate("ring.zrl", {"-c", "3", "-f", "1024", "-S", "512", "-N", "200", "-m",
                                           "ring", "--overwritten", "62000"});
         good = ReadFileBytes(dir.File(Convert(recording, "good.volt")));
-        ASSERT_EQ(good.size(), 116U + kValues * 4);
+        ASSERT_EQ(good.size(), kOutputHeaderSize + size_t{kValues} * 4);
     }
 
     // A file of `bytes` with the good output's last-write time, as a copy
@@ -151,7 +153,7 @@ Damage PutAt(size_t offset, const void* data, size_t size) {
 }
 
 Damage PutValue(size_t index, int32_t value) {
-    return PutAt(116 + index * 4, &value, sizeof value);
+    return PutAt(kOutputHeaderSize + index * 4, &value, sizeof value);
 }
 
 Damage CutTo(size_t size) {
@@ -178,10 +180,11 @@ TEST_F(DamagedOutputTest, DifferencesAreTheFirstOneInTheOrderOfTheFile) {
              PutValue(3, 0)(file);
          },
          "value 3 (frame 1, channel 0): 0, expected 62004"},
-        {"cut inside a value", CutTo(116 + 4 * 20000 + 2),
+        {"cut inside a value", CutTo(kOutputHeaderSize + size_t{4} * 20000 + 2),
          "cut short: 20000 values and 2 bytes of 24799"},
-        {"cut between values", CutTo(116 + 4 * 8163), "cut short: 8163 values of 24799"},
-        {"the header alone", CutTo(116), "cut short: 0 values of 24799"},
+        {"cut between values", CutTo(kOutputHeaderSize + size_t{4} * 8163),
+         "cut short: 8163 values of 24799"},
+        {"the header alone", CutTo(kOutputHeaderSize), "cut short: 0 values of 24799"},
         {"cut inside the header", CutTo(50), "the header (cut short: 50 bytes of 116)"},
         {"a longer tail: 8 values", Append(32), "longer: 24807 values, expected 24799"},
         {"part of a value more", Append(2), "longer: 24799 values and 2 bytes, expected 24799"},
@@ -238,7 +241,8 @@ TEST_F(DamagedOutputTest, StartTimeMatchesToTwoSeconds) {
 // there is nothing under the name to verify.
 TEST_F(DamagedOutputTest, OutputsCutShortByASizeLimitAreNeverLeft) {
     ChildSetup setup;
-    setup.fileSizeLimit = 116 + 4 * 9000 + 2;  // inside a value, inside the second write
+    setup.fileSizeLimit =
+        kOutputHeaderSize + size_t{4} * 9000 + 2;  // inside a value, inside the second write
     ProcessResult converted;
     if (!RunProcessWith({BuildPath(ZRL2VOLT_TOOL), recording, "limited.volt"}, dir.path(), setup,
                         &converted)) {
@@ -261,7 +265,7 @@ TEST_F(VerifyTest, FilesThatCannotBeComparedSayWhy) {
     ExpectVerdict(recording, recording, "not a ZRLVolt file",
                   "zrl2volt: small.zrl: not a ZRLVolt file\n");
     ExpectVerdict(recording, "folder", "not a regular file",
-                  "zrl2volt: folder: not a regular file\n");
+                  "zrl2volt: folder: " + SystemErrorText(ErrorCodes().folderAsFile) + "\n");
     // The system's own words for a missing file.
     const ProcessResult missing = Run({"--verify", recording, "missing.volt"});
     EXPECT_EQ(missing.output,

@@ -8,6 +8,7 @@
 #include "driver_key.h"
 #include "file_reasons.h"
 #include "file_report.h"
+#include "quoted_name.h"
 #include "verify_output.h"
 
 namespace {
@@ -20,7 +21,9 @@ constexpr char kHelp[] =
     "\n     Converts the QV918 recording RECORDING (a ZRLSD file) into the ZRLVolt"
     "\n     file OUTPUT, by default Dat.ZRL in the current directory; arguments"
     "\n     after the second are ignored. OUTPUT may be a new file, an empty one"
-    "\n     or an earlier ZRLVolt file: any other file is left as it is."
+    "\n     or an earlier ZRLVolt file: any other file is left as it is. An"
+    "\n     OUTPUT that begins with - is taken for a misplaced option: a file of"
+    "\n     that name is given as ./-NAME."
     "\n zrl2volt --info [--json] FILE..."
     "\n     Shows what each recording or ZRLVolt file holds, one \"name: value\""
     "\n     a line, or with --json one JSON object a line. Writes nothing."
@@ -42,7 +45,9 @@ constexpr char kHelp[] =
     "\n"
     "\n Exit status: 0 after a complete conversion or report, or a match; 1 after"
     "\n a failure, or a difference; 2 after a command line that makes no sense."
-    "\n A name that begins with -- is given as ./--NAME.\n";
+    "\n A RECORDING or FILE whose name begins with -- is given as ./--NAME.\n";
+
+constexpr char kHelpHint[] = "Try 'zrl2volt --help' for more.";
 
 constexpr int kUsageError = 2;
 
@@ -61,8 +66,12 @@ bool IsHelpRequest(const std::vector<ProgramArgument>& args) {
     return args.size() == 1 && (Is(args[0], "-h") || Is(args[0], "--help") || Is(args[0], "/?"));
 }
 
+// The problem and where to read more, then the usage line: the fixed line
+// ends without a line end, so that it comes last where both streams meet,
+// as at a terminal, keeps every line whole.
 int UsageError(const std::string& problem) {
     PrintProblem(problem);
+    PrintNote(kHelpHint);
     Print(kUsage);
     return kUsageError;
 }
@@ -75,7 +84,7 @@ int MisplacedOption(const ProgramArgument& argument) {
                                                             : argument.path + " goes first");
         }
     }
-    return UsageError("unknown option " + argument.path);
+    return UsageError("unknown option " + QuotedName(argument.path));
 }
 
 // The files after an option and its --json; an option among them is one in
@@ -162,10 +171,20 @@ int RefuseInexactName(const ProgramArgument& input, const ProgramArgument& outpu
     return 1;
 }
 
+// An output name such as -o or --info is far likelier an option in the
+// wrong place than a file someone wants written.
+int RefuseOptionAsOutput(const ProgramArgument& output) {
+    return UsageError("the output name " + QuotedName(output.path) + " begins with -; write " +
+                      QuotedName("./" + output.path) + " for a file of that name");
+}
+
 int RunConversion(const std::vector<ProgramArgument>& args) {
     const ProgramArgument& input = args[0];
     const ProgramArgument defaultOutput{kDefaultOutputPath, kDefaultOutputPath, true};
     const ProgramArgument& output = args.size() > 1 ? args[1] : defaultOutput;
+    if (output.path.compare(0, 1, "-") == 0) {
+        return RefuseOptionAsOutput(output);
+    }
     if (!input.exact || !output.exact) {
         return RefuseInexactName(input, output);
     }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver_key.h"
+#include "quoted_name.h"
 #include "terminal.h"
 
 namespace {
@@ -31,19 +33,27 @@ void Print(const char* format, ...) {
 }
 
 void PrintFailure(const std::string& name, const std::string& reason) {
-    PrintProblem(name + ": " + reason);
+    PrintProblem(QuotedName(name) + ": " + reason);
 }
 
-void PrintFailures(const LookupFailures& failures) {
+void PrintDriverFailures(const LookupFailures& failures) {
     for (const LookupFailure& failure : failures) {
         PrintFailure(failure.name, failure.reason);
+    }
+    const std::string hint = OwnRegistryHint("the " ZRL2VOLT_QV918E_DRIVER " driver");
+    if (!hint.empty()) {
+        PrintProblem(hint);
     }
 }
 
 void PrintProblem(const std::string& problem) {
+    PrintNote("zrl2volt: " + problem);
+}
+
+void PrintNote(const std::string& line) {
     // The fixed lines before it first, so that both streams into one file read in order.
     NoteOutputError(fflush(stdout));
-    fprintf(stderr, "zrl2volt: %s\n", problem.c_str());
+    fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool FinishReport() {

@@ -19,15 +19,21 @@
 void Print(const char* format, ...) ZRL2VOLT_PRINTF_FORMAT;
 
 // One line on standard error, "zrl2volt: NAME: REASON", for the file
-// `name` that a failed run could not use; a run that succeeds prints none.
+// `name` that a failed run could not use, the name quoted where it holds a
+// control character; a run that succeeds prints none.
 void PrintFailure(const std::string& name, const std::string& reason);
 
-// The same for each place the driver's lookup passed over, and its library.
-void PrintFailures(const LookupFailures& failures);
+// The same for each place the driver's lookup passed over, and its library,
+// then what would make the lookup find it.
+void PrintDriverFailures(const LookupFailures& failures);
 
 // One line on standard error, "zrl2volt: PROBLEM", for a command line that
 // makes no sense.
 void PrintProblem(const std::string& problem);
+
+// A line on standard error as it stands, after whatever standard output
+// was given before it.
+void PrintNote(const std::string& line);
 
 // Writes out what a report printed. False, saying why on standard error,
 // when standard output did not take all of it: a report that was not

@@ -8,6 +8,7 @@
 #include "file_reasons.h"
 #include "file_time.h"
 #include "output_header.h"
+#include "quoted_name.h"
 #include "recording_reader.h"
 #include "report_format.h"
 
@@ -68,7 +69,8 @@ FileReport RecordingReport(const std::string& name, RecordingReader& reader) {
             FlagFact("cycle_mode", info.cycleMode != 0),
             TimeFact("start", FileTimeToU64(info.startFileTime)),
             IntegerFact("first_sector", dataStart.sector),
-            TimeFact("data_start", FileTimeToU64(dataStart.startTime))};
+            dataStart.outOfRange ? Fact{"data_start", Fact::kNone, ""}
+                                 : TimeFact("data_start", FileTimeToU64(dataStart.startTime))};
 }
 
 FileReport Report(const ProgramArgument& file, const std::string& name, RecordingReader& reader) {
@@ -103,8 +105,10 @@ int ReportFiles(const std::vector<ProgramArgument>& files, ReportForm form) {
     RecordingReader reader;
     bool allRead = true;
     for (size_t i = 0; i < files.size(); ++i) {
-        // JSON is UTF-8; the console takes names as the system spells them.
-        const std::string& name = form == ReportForm::kJson ? files[i].utf8 : files[i].path;
+        // JSON is UTF-8 and escapes what it must; the console takes names as
+        // the system spells them, quoted where a terminal would act on them.
+        const std::string name =
+            form == ReportForm::kJson ? files[i].utf8 : QuotedName(files[i].path);
         const FileReport report = Report(files[i], name, reader);
         allRead = allRead && !IsError(report);
         if (form == ReportForm::kJson) {
@@ -115,7 +119,7 @@ int ReportFiles(const std::vector<ProgramArgument>& files, ReportForm form) {
     }
     // Once, and only for a run that the missing driver failed.
     if (!allRead && reader.DriverMissing()) {
-        PrintFailures(reader.DriverFailures());
+        PrintDriverFailures(reader.DriverFailures());
     }
     return allRead ? 0 : 1;
 }

@@ -3,6 +3,9 @@
 #include "program_arguments.h"
 
 int main(int argc, char** argv) {
+    if (RefuseRaisedRights()) {
+        return 1;
+    }
     if (!GuardProcess()) {
         return 1;
     }

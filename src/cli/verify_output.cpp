@@ -7,6 +7,7 @@
 #include "file_reasons.h"
 #include "file_time.h"
 #include "output_header.h"
+#include "quoted_name.h"
 #include "read_only_file.h"
 #include "recording_reader.h"
 #include "report_format.h"
@@ -208,6 +209,9 @@ Verdict CompareValues(RecordingReader& reader, const DataStart& start, ReadOnlyF
 }
 
 Verdict CompareStart(const ReadOnlyFile& output, const DataStart& start) {
+    if (!IsFileTime(output.lastWrite)) {
+        return Differs("start unknown: the file's time is outside what a FILETIME holds");
+    }
     const uint64_t expected = FileTimeToU64(start.startTime);
     if (SameKeptTime(output.lastWrite, expected)) {
         return Same();
@@ -222,9 +226,8 @@ Verdict OpenOutput(const std::string& name, ReadOnlyFile* output) {
         return Same();
     }
     const std::string difference = FileStatusText(output->status);
-    return Unreadable(
-        name, difference,
-        output->status == ReadOnlyFile::kNotRegular ? difference : SystemErrorText(output->error));
+    return Unreadable(name, difference,
+                      output->error != 0 ? SystemErrorText(output->error) : difference);
 }
 
 // The output against the recording open in `reader`, in the order a
@@ -234,6 +237,14 @@ Verdict CompareWithRecording(RecordingReader& reader, const Names& names, ReadOn
     if (info.channelCount == 0) {
         return Differs("the recording has no channels; a conversion writes no file");
     }
+    const DataStart start = reader.FindDataStart(ScanLines::kQuiet);
+    if (start.readFailed) {
+        return Unreadable(names.recording, kRecordingUnreadable);
+    }
+    if (start.outOfRange) {
+        return Differs(std::string("the recording's data starts outside the times a file can ") +
+                       "hold; a conversion writes no file");
+    }
     *output = OpenReadOnly(names.output.c_str());
     Verdict verdict = OpenOutput(names.output, output);
     if (verdict.match) {
@@ -241,10 +252,6 @@ Verdict CompareWithRecording(RecordingReader& reader, const Names& names, ReadOn
     }
     if (!verdict.match) {
         return verdict;
-    }
-    const DataStart start = reader.FindDataStart(ScanLines::kQuiet);
-    if (start.readFailed) {
-        return Unreadable(names.recording, kRecordingUnreadable);
     }
     verdict = CompareValues(reader, start, output, names);
     return verdict.match ? CompareStart(*output, start) : verdict;
@@ -257,9 +264,18 @@ Verdict Compare(const ProgramArgument& recording, const ProgramArgument& output)
         }
     }
     RecordingReader reader;
+    if (!reader.FindDriver()) {
+        PrintDriverFailures(reader.DriverFailures());
+        return Differs(kDriverNotFound);
+    }
+    std::string reason;
+    const ReadOnlyFile::Status access = CheckRecordingAccess(recording.path.c_str(), &reason);
+    if (access != ReadOnlyFile::kOpen) {
+        return Unreadable(recording.path, FileStatusText(access), reason);
+    }
     switch (reader.Open(recording.path.c_str())) {
         case RecordingReader::kNoDriver:
-            PrintFailures(reader.DriverFailures());
+            PrintDriverFailures(reader.DriverFailures());
             return Differs(kDriverNotFound);
         case RecordingReader::kRefused:
             return Unreadable(recording.path, kNotARecording);
@@ -283,10 +299,11 @@ void PrintVerdict(const ProgramArgument& recording, const ProgramArgument& outpu
                           FlagFact("match", verdict.match), difference})
                   .c_str());
     } else if (verdict.match) {
-        Print("%s: matches %s\n", output.path.c_str(), recording.path.c_str());
+        Print("%s: matches %s\n", QuotedName(output.path).c_str(),
+              QuotedName(recording.path).c_str());
     } else {
-        Print("%s: differs from %s: %s\n", output.path.c_str(), recording.path.c_str(),
-              verdict.difference.c_str());
+        Print("%s: differs from %s: %s\n", QuotedName(output.path).c_str(),
+              QuotedName(recording.path).c_str(), verdict.difference.c_str());
     }
 }
 

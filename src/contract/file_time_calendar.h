@@ -59,6 +59,10 @@ constexpr CivilDate DateOfDaysSince1601(int64_t daysSince1601) {
     return CivilDate{yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
+// The FILETIME of 1970-01-01 00:00:00 UTC, where POSIX times count from.
+constexpr uint64_t kUnixEpochFileTime =
+    static_cast<uint64_t>(DaysSince1601(1970, 1, 1)) * kTicksPerDay;
+
 // 0 = Sunday; 1601-01-01 was a Monday.
 constexpr unsigned DayOfWeekOfDaysSince1601(int64_t daysSince1601) {
     return static_cast<unsigned>(((daysSince1601 + 1) % 7 + 7) % 7);

@@ -18,10 +18,16 @@ void PrintInvalidRecording(const char* inputPath) {
 
 int ConvertRecording(const char* inputPath, const char* outputPath) {
     RecordingReader reader;
+    std::string reason;
+    if (reader.FindDriver() && CheckRecordingAccess(inputPath, &reason) != ReadOnlyFile::kOpen) {
+        PrintInvalidRecording(inputPath);
+        PrintFailure(inputPath, reason);
+        return 0;
+    }
     switch (reader.Open(inputPath)) {
         case RecordingReader::kNoDriver:
             Print("\n ERROR - QV918E driver not found! \n");
-            PrintFailures(reader.DriverFailures());
+            PrintDriverFailures(reader.DriverFailures());
             return 0;
         case RecordingReader::kRefused:
             PrintInvalidRecording(inputPath);
@@ -32,6 +38,11 @@ int ConvertRecording(const char* inputPath, const char* outputPath) {
     }
     PrintRecordingSummary(inputPath, reader.Info());
     const DataStart start = reader.FindDataStart(ScanLines::kShown);
+    if (start.outOfRange && !start.readFailed) {  // a failed read says so as the copy meets it
+        PrintInvalidRecording(inputPath);
+        PrintFailure(inputPath, kStartOutOfRange);
+        return 0;
+    }
     const std::string library = reader.LibraryPath();
     RunSources sources;
     sources.recording = inputPath;

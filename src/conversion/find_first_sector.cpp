@@ -79,41 +79,57 @@ uint32_t ValuesBeforeWholeFrame(int64_t position, int32_t channelCount) {
     return inFrame == 0 ? 0 : static_cast<uint32_t>(channelCount - inFrame);
 }
 
-FILETIME ShiftStartTime(const RecordingInfo& info, int64_t values) {
+bool ShiftStartTime(const RecordingInfo& info, int64_t values, FILETIME* moved) {
     const double rate = static_cast<double>(info.channelCount) * info.frequency;
-    const double shift = static_cast<double>(values) / rate * 1.0e7;
-    uint64_t moved = 0;
-    if (rate == 0.0 || !std::isfinite(rate) || !(shift >= -kTwoTo63 && shift < kTwoTo63) ||
-        !AddWithinFileTimeRange(FileTimeToU64(info.startFileTime), static_cast<int64_t>(shift),
-                                &moved)) {
-        return info.startFileTime;
+    if (rate == 0.0 || !std::isfinite(rate)) {
+        *moved = info.startFileTime;
+        return true;
     }
-    return U64ToFileTime(moved);
+    const double shift = static_cast<double>(values) / rate * 1.0e7;
+    uint64_t time = 0;
+    if (!(shift >= -kTwoTo63 && shift < kTwoTo63) ||
+        !AddWithinFileTimeRange(FileTimeToU64(info.startFileTime), static_cast<int64_t>(shift),
+                                &time)) {
+        return false;
+    }
+    *moved = U64ToFileTime(time);
+    return true;
 }
 
-DataStart FindFirstSector(IZRL* device, const RecordingInfo& info, ScanLines lines) {
-    const bool shown = lines == ScanLines::kShown;
-    device->Seek(0, kSeekSectorInfo);
-    DataStart start;
-    start.startTime = info.startFileTime;
-    if (info.cycleMode == 0) {
-        return start;
-    }
+namespace {
+
+// The oldest sector of a ring, its first whole frame and that frame's time.
+void FindRingStart(IZRL* device, const RecordingInfo& info, bool shown, DataStart* start) {
     SectorScan scan;
     ScanSectors(device, info.sectorCount, shown, scan);
     if (shown) {
         Print("\n First sector Found! Sector = %u, %" PRId64 " \n",
               static_cast<unsigned>(scan.sector), scan.smallest);
     }
-    start.sector = scan.sector;
-    start.readFailed = scan.readFailed;
+    start->sector = scan.sector;
+    start->readFailed = scan.readFailed;
     if (scan.anyTaken) {
         // A ring's oldest sector may begin inside a frame: the values up to
         // the next frame are left out, so that the output begins with channel 0.
         const int64_t position = CounterPosition(info, scan.smallest);
-        start.skipValues = ValuesBeforeWholeFrame(position, info.channelCount);
-        const uint64_t firstWritten = static_cast<uint64_t>(position) + start.skipValues;
-        start.startTime = ShiftStartTime(info, static_cast<int64_t>(firstWritten));
+        start->skipValues = ValuesBeforeWholeFrame(position, info.channelCount);
+        const uint64_t firstWritten = static_cast<uint64_t>(position) + start->skipValues;
+        start->outOfRange =
+            !ShiftStartTime(info, static_cast<int64_t>(firstWritten), &start->startTime);
     }
+}
+
+}  // namespace
+
+DataStart FindFirstSector(IZRL* device, const RecordingInfo& info, ScanLines lines) {
+    device->Seek(0, kSeekSectorInfo);
+    DataStart start;
+    start.startTime = info.startFileTime;
+    if (info.cycleMode != 0) {
+        FindRingStart(device, info, lines == ScanLines::kShown, &start);
+    }
+    // Shifted there or recorded so, a start that no FILETIME holds is one
+    // no output file can carry.
+    start.outOfRange = start.outOfRange || !IsFileTime(FileTimeToU64(start.startTime));
     return start;
 }

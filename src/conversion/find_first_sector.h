@@ -14,6 +14,7 @@ struct DataStart {
     uint32_t skipValues = 0;      // values delivered before the first whole frame: not written
     bool readFailed = false;      // a record could not be read, which ended the scan
     FILETIME startTime = {0, 0};  // the time of the first value written
+    bool outOfRange = false;      // the start lies outside what a FILETIME holds: no file keeps it
 };
 
 // Whether a scan shows its progress and result on the console.
@@ -32,8 +33,10 @@ int64_t CounterPosition(const RecordingInfo& info, int64_t counter);
 // there are no channels.
 uint32_t ValuesBeforeWholeFrame(int64_t position, int32_t channelCount);
 
-// The start time moved by `values` values over all channels; the time as
-// it was where the shift means nothing.
-FILETIME ShiftStartTime(const RecordingInfo& info, int64_t values);
+// The start time moved by `values` values over all channels, into `moved`:
+// the time as it was where the shift means nothing (no channels, no
+// frequency). False, leaving `moved` alone, where the moved time lies
+// outside what a FILETIME holds.
+bool ShiftStartTime(const RecordingInfo& info, int64_t values, FILETIME* moved);
 
 #endif  // ZRL2VOLT_CONVERSION_FIND_FIRST_SECTOR_H_

@@ -1,6 +1,7 @@
 #include "recording_reader.h"
 
 #include "driver_key.h"
+#include "system_error.h"
 
 namespace {
 
@@ -18,6 +19,18 @@ void ReadRecordingInfo(IZRL* device, RecordingInfo* info) {
 }
 
 }  // namespace
+
+ReadOnlyFile::Status CheckRecordingAccess(const char* path, std::string* reason) {
+    ReadOnlyFile file = OpenReadOnly(path);
+    CloseReadOnly(&file);
+    const bool refused = file.status != ReadOnlyFile::kOpen &&
+                         !(file.status == ReadOnlyFile::kNotRegular && file.error == 0);
+    if (!refused) {
+        return ReadOnlyFile::kOpen;
+    }
+    *reason = SystemErrorText(file.error);
+    return file.status;
+}
 
 RecordingReader::RecordingReader(IZRL* device)
     : device_(device), ownDriver_(false), driverTried_(true) {}

@@ -7,18 +7,25 @@
 #include <cstdint>
 #include <string>
 
+#include "block_values.h"
 #include "device_interface.h"
 #include "driver_loader.h"
 #include "find_first_sector.h"
+#include "read_only_file.h"
 #include "recording_info.h"
-
-// Values a block read asks the driver for.
-constexpr int kBlockValues = 8192;
 
 // Why a recording could not be used, as every mode says it.
 constexpr char kNotARecording[] = "not a recording the driver accepts";
 constexpr char kRecordingUnreadable[] = "the recording could not be read";
 constexpr char kDriverNotFound[] = "the QV918E driver was not found";
+constexpr char kStartOutOfRange[] = "its data starts outside the times a file can hold";
+
+// Whether the system lets the recording at `path` be opened for reading,
+// asked before the driver is given the name, so that a missing file, a
+// folder or a file without the right to read it is told in the system's
+// words (into `reason`) and not as a recording the driver refused. kOpen
+// also for a device or pipe, which only the driver can judge.
+ReadOnlyFile::Status CheckRecordingAccess(const char* path, std::string* reason);
 
 // A block of values as the driver delivered it, less those before the
 // first whole frame.
@@ -43,6 +50,9 @@ public:
     ~RecordingReader();
     RecordingReader(const RecordingReader&) = delete;
     RecordingReader& operator=(const RecordingReader&) = delete;
+
+    // Loads the driver at the first call; false when none was found.
+    bool FindDriver() { return DeviceOf() != nullptr; }
 
     // Opens the recording and reads its facts. A recording the driver
     // refuses is not closed: the device never had it.

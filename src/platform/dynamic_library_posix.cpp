@@ -5,10 +5,12 @@
 
 const char kLibrarySuffix[] = ".so";
 
+// Only an absolute path: a bare name would be looked for along the system's
+// search path, a relative one from whatever folder the process is in.
 LibraryHandle LoadDynamicLibrary(const char* path, std::string* error) {
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    void* library = path[0] == '/' ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (library == nullptr && error != nullptr) {
-        const char* text = dlerror();
+        const char* text = path[0] == '/' ? dlerror() : "not an absolute path";
         *error = text != nullptr ? text : "cannot be loaded";
     }
     return static_cast<LibraryHandle>(library);

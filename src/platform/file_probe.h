@@ -12,7 +12,7 @@
 struct FileProbe {
     ReadOnlyFile::Status status = ReadOnlyFile::kMissing;  // kOpen: its start was read
     uint64_t size = 0;
-    uint64_t lastWrite = 0;  // FILETIME; all ones when before 1601
+    uint64_t lastWrite = 0;  // FILETIME; kNoFileTime outside what one holds
     std::string start;       // the first bytes, as many as were asked for and are there
 };
 

@@ -26,7 +26,15 @@ inline bool SameKeptTime(uint64_t a, uint64_t b) {
     return (a > b ? a - b : b - a) < kCoarsestStep;
 }
 
-// The FILETIME of 1970-01-01 00:00:00 UTC.
-constexpr uint64_t kUnixEpochFileTime = 116444736000000000ULL;
+// The last moment a FILETIME holds, in the year 30828: Windows reads the
+// value as signed, so a larger one is no time at all.
+constexpr uint64_t kLastFileTime = 0x7FFFFFFFFFFFFFFFULL;
+
+// What a time that no FILETIME holds is read as: outside 1601 to 30828.
+constexpr uint64_t kNoFileTime = ~uint64_t{0};
+
+inline bool IsFileTime(uint64_t value) {
+    return value <= kLastFileTime;
+}
 
 #endif  // ZRL2VOLT_PLATFORM_FILE_TIME_H_

@@ -25,4 +25,9 @@ bool Interrupted();
 // printed is written out: by the same signal, so that a shell sees it.
 [[noreturn]] void EndByInterrupt();
 
+// A process with set-user-ID or set-group-ID rights would trust the files of
+// a user who may set its environment: it says so on standard error, and
+// true, before it reads any setting. Always false where there are none.
+bool RefuseRaisedRights();
+
 #endif  // ZRL2VOLT_PLATFORM_PROCESS_GUARD_H_

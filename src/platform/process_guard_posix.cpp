@@ -1,6 +1,7 @@
 #include "process_guard.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -73,6 +74,18 @@ bool FillIfClosed(int fd) {
 }
 
 }  // namespace
+
+bool RefuseRaisedRights() {
+    constexpr char kRefusal[] =
+        "zrl2volt: refuses to run with set-user-ID or set-group-ID rights\n";
+    if (getauxval(AT_SECURE) == 0) {
+        return false;
+    }
+    // Unbuffered, at once: nothing of the run has begun.
+    const ssize_t written = write(STDERR_FILENO, kRefusal, sizeof kRefusal - 1);
+    static_cast<void>(written);
+    return true;
+}
 
 bool GuardProcess() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

@@ -9,10 +9,12 @@
 struct ReadOnlyFile {
     enum Status { kMissing, kUnreadable, kNotRegular, kOpen };
     Status status = kMissing;
-    int error = 0;  // the system's code for the call that failed; 0 for kNotRegular
+    // The system's code for the call that failed; for kNotRegular the one
+    // a folder opened as a file gives, 0 for any other kind of file.
+    int error = 0;
     intptr_t handle = -1;
     uint64_t size = 0;       // when it was opened
-    uint64_t lastWrite = 0;  // FILETIME; all ones when before 1601
+    uint64_t lastWrite = 0;  // FILETIME; kNoFileTime outside what one holds
 };
 
 // Never waits: a pipe or device is told apart without being read, and is

@@ -47,6 +47,7 @@ ReadOnlyFile OpenReadOnly(const char* path) {
         file.status = ReadOnlyFile::kUnreadable;
     } else if (!S_ISREG(info.st_mode)) {
         file.status = ReadOnlyFile::kNotRegular;
+        file.error = S_ISDIR(info.st_mode) ? EISDIR : 0;
     } else {
         file.status = ReadOnlyFile::kOpen;
         file.handle = fd;

@@ -32,7 +32,8 @@ void Examine(HANDLE handle, ReadOnlyFile* file) {
         file->status = ReadOnlyFile::kOpen;
         file->handle = reinterpret_cast<intptr_t>(handle);
         file->size = static_cast<uint64_t>(size.QuadPart);
-        file->lastWrite = FileTimeToU64(lastWrite);
+        const uint64_t time = FileTimeToU64(lastWrite);
+        file->lastWrite = IsFileTime(time) ? time : kNoFileTime;
     }
 }
 
@@ -47,6 +48,7 @@ ReadOnlyFile OpenReadOnly(const char* path) {
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         file.status = ReadOnlyFile::kNotRegular;
+        file.error = ERROR_ACCESS_DENIED;  // what opening a folder as a file fails with
         return file;
     }
     // Shared with everyone: looking at a file must not stand in anyone's way.

@@ -30,4 +30,9 @@ std::string RegistryAnswerText(RegistryAnswer answer, const char* subkey, const 
 bool ReadMachinePath(const char* subkey, const char* name, std::string* path,
                      LookupFailures* failures);
 
+// A line for after the failures of a lookup, where the user may name a
+// registry file of their own: how to make it find `what`; "" where the
+// system has its one registry.
+std::string OwnRegistryHint(const std::string& what);
+
 #endif  // ZRL2VOLT_PLATFORM_REGISTRY_H_

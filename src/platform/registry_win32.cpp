@@ -22,6 +22,10 @@ bool FailWith(RegistryAnswer answer, const char* subkey, const char* name,
 
 }  // namespace
 
+std::string OwnRegistryHint(const std::string& /*what*/) {
+    return "";
+}
+
 bool ReadMachinePath(const char* subkey, const char* name, std::string* path,
                      LookupFailures* failures) {
     HKEY key = nullptr;

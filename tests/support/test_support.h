@@ -79,8 +79,11 @@ void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std:
 // The name the tool gives the registry in its failure lines: the file that
 // RegisterDriver wrote in `scratch`, or the system's registry.
 std::string RegistryName(const TempDir& scratch);
-// The failure line, with its end, of a run with no driver registered.
+// The failure lines, with their ends, of a run with no driver registered.
 std::string UnregisteredFailure();
+// The line, with its end, that follows a run's failures to find the driver
+// where the user may name a registry file of their own; "" elsewhere.
+std::string OwnRegistryHintLine();
 
 // Whether the library at `path` is loaded into this process.
 bool IsLibraryLoaded(const std::string& path);

@@ -17,13 +17,15 @@
 #include <stdexcept>
 
 #include "driver_key.h"
+#include "file_time_calendar.h"
+#include "registry_export.h"
 #include "test_support.h"
 
 namespace {
 
 uint64_t ToFileTime(const timespec& time) {
     const int64_t ticks = static_cast<int64_t>(time.tv_sec) * 10000000 + time.tv_nsec / 100;
-    return static_cast<uint64_t>(ticks + 116444736000000000LL);
+    return static_cast<uint64_t>(ticks) + kUnixEpochFileTime;
 }
 
 }  // namespace
@@ -149,7 +151,7 @@ FileTimes GetFileTimes(const std::string& path) {
 }
 
 void SetLastWriteTime(const std::string& path, uint64_t time) {
-    const int64_t ticks = static_cast<int64_t>(time - 116444736000000000ULL);
+    const int64_t ticks = static_cast<int64_t>(time - kUnixEpochFileTime);
     timespec times[2] = {{0, UTIME_OMIT}, {}};
     times[1].tv_sec = static_cast<time_t>(ticks / 10000000);
     times[1].tv_nsec = static_cast<long>(ticks % 10000000 * 100);
@@ -175,11 +177,7 @@ void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std:
     }
     std::string value;
     if (type == 1 && !bytes.empty() && bytes.back() == '\0') {
-        value = "\"";
-        for (char c : bytes.substr(0, bytes.size() - 1)) {
-            value += (c == '\\' || c == '"') ? std::string("\\") + c : std::string(1, c);
-        }
-        value += "\"";
+        value = QuotedRegistryString(bytes.substr(0, bytes.size() - 1));
     } else {
         char prefix[16];
         snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(type));
@@ -192,8 +190,7 @@ void RegisterDriverValue(const std::string& driverKey, uint32_t type, const std:
         }
     }
     const std::string file = RegistryName(scratch);
-    WriteFileBytes(
-        file, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\" + key + "]\r\n\"path\"=" + value + "\r\n");
+    WriteFileBytes(file, RegistryExport(kRegedit4Header, key, "\"path\"=" + value));
     SetEnvironment("ZRL2VOLT_REGISTRY", file.c_str());
 }
 
@@ -224,7 +221,11 @@ std::string RegistryName(const TempDir& scratch) {
 }
 
 std::string UnregisteredFailure() {
-    return std::string("zrl2volt: ") + kNoRegistry + ": no such file\n";
+    return std::string("zrl2volt: ") + kNoRegistry + ": no such file\n" + OwnRegistryHintLine();
+}
+
+std::string OwnRegistryHintLine() {
+    return "zrl2volt: set ZRL2VOLT_REGISTRY to a registry file that names the QV918E driver\n";
 }
 
 void SetEnvironment(const char* name, const char* value) {

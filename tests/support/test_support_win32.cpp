@@ -291,6 +291,10 @@ std::string UnregisteredFailure() {
     return "zrl2volt: registry: no key HKEY_LOCAL_MACHINE\\" ZRL2VOLT_QV918E_KEY "\n";
 }
 
+std::string OwnRegistryHintLine() {
+    return "";
+}
+
 void SetEnvironment(const char* name, const char* value) {
     // Both copies: the runtime's for getenv, the system's for children.
     SetEnvironmentVariableA(name, value);

@@ -1,7 +1,7 @@
 // Where the registry export files that stand in for HKEY_LOCAL_MACHINE lie,
 // and the lookup of one path through them.
-#ifndef ZRL2VOLT_PLATFORM_REGISTRY_FILES_H_
-#define ZRL2VOLT_PLATFORM_REGISTRY_FILES_H_
+#ifndef ZRL2VOLT_PLATFORM_POSIX_REGISTRY_FILES_H_
+#define ZRL2VOLT_PLATFORM_POSIX_REGISTRY_FILES_H_
 
 #include <string>
 #include <vector>
@@ -22,9 +22,10 @@ std::vector<RegistryFile> RegistryFilesToTry(const char* variable, std::string e
                                              const std::string& configured);
 
 // ReadMachinePath over `files`: a file that is missing, or not trusted, is
-// passed over for the next; the first other one gives the answer.
+// passed over for the next; the first other one gives the answer. The path
+// given is absolute.
 bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwners& owners,
                        const char* subkey, const char* name, std::string* path,
                        LookupFailures* failures);
 
-#endif  // ZRL2VOLT_PLATFORM_REGISTRY_FILES_H_
+#endif  // ZRL2VOLT_PLATFORM_POSIX_REGISTRY_FILES_H_

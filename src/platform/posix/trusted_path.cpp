@@ -1,105 +1,118 @@
 #include "trusted_path.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "system_error.h"
 
 namespace {
 
-constexpr int kMaxLinks = 40;  // as the system follows them
+// The POSIX ACL in the form Linux keeps it: a 4-byte version, then 8-byte
+// entries of a tag, the permissions and the id of a named user or group.
+constexpr char kAclName[] = "system.posix_acl_access";
+constexpr uint16_t kAclUser = 0x02;
+constexpr uint16_t kAclGroup = 0x08;
+constexpr uint16_t kAclWrite = 0x02;
+
+bool IsTrusted(uid_t uid, const TrustedOwners& owners) {
+    return uid == 0 || uid == owners.effective || uid == owners.executable;
+}
 
 std::string UserName(uid_t uid) {
-    passwd entry{};
-    passwd* found = nullptr;
-    char text[4096];
-    getpwuid_r(uid, &entry, text, sizeof text, &found);
-    return found != nullptr ? found->pw_name : "user " + std::to_string(uid);
+    const passwd* user = getpwuid(uid);
+    return user != nullptr ? user->pw_name : "user " + std::to_string(uid);
 }
 
 std::string GroupName(gid_t gid) {
-    group entry{};
-    group* found = nullptr;
-    char text[4096];
-    getgrgid_r(gid, &entry, text, sizeof text, &found);
-    return found != nullptr ? found->gr_name : "gid " + std::to_string(gid);
+    const group* entry = getgrgid(gid);
+    return entry != nullptr ? entry->gr_name : "gid " + std::to_string(gid);
 }
 
-// Why `path` is not trusted, or "" when it is.
-std::string Distrust(const std::string& path, const struct stat& status,
-                     const TrustedOwners& owners) {
-    const uid_t owner = status.st_uid;
-    if (owner != 0 && owner != owners.effective && owner != owners.executable) {
-        return path + " is owned by " + UserName(status.st_uid);
+// Every user who acts as the group, a member or one whose primary group it
+// is, is trusted: its write lets in no one else.
+bool IsTrustedGroup(gid_t gid, const TrustedOwners& owners) {
+    const group* entry = getgrgid(gid);
+    for (char** member = entry != nullptr ? entry->gr_mem : nullptr; member && *member; ++member) {
+        const passwd* user = getpwnam(*member);
+        if (user == nullptr || !IsTrusted(user->pw_uid, owners)) {
+            return false;
+        }
     }
-    if (S_ISLNK(status.st_mode) || (S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0)) {
-        return "";
+    bool trusted = true;
+    setpwent();
+    for (const passwd* user = getpwent(); trusted && user != nullptr; user = getpwent()) {
+        trusted = user->pw_gid != gid || IsTrusted(user->pw_uid, owners);
     }
-    if ((status.st_mode & S_IWOTH) != 0) {
-        return path + " is writable by others";
+    endpwent();
+    return trusted;
+}
+
+// Who besides the owner and the owning group may write through the ACL, or
+// "" for no one else; a file system without ACLs has none.
+std::string AclWriter(int fd, const std::string& path, const TrustedOwners& owners) {
+    unsigned char acl[65536];
+    const ssize_t size = fd >= 0 ? fgetxattr(fd, kAclName, acl, sizeof acl)
+                                 : getxattr(path.c_str(), kAclName, acl, sizeof acl);
+    if (size < 0) {
+        return errno == ENODATA || errno == ENOTSUP ? "" : "an ACL that cannot be read";
     }
-    // Gid 0, or the owner's own group: no one but root and the owner in it.
-    if ((status.st_mode & S_IWGRP) != 0 && status.st_gid != 0 &&
-        GroupName(status.st_gid) != UserName(status.st_uid)) {
-        return path + " is writable by group " + GroupName(status.st_gid);
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        struct {
+            uint16_t tag;
+            uint16_t permissions;
+            uint32_t id;
+        } entry{};
+        memcpy(&entry, acl + at, sizeof entry);
+        const bool writes = (entry.permissions & kAclWrite) != 0;
+        if (writes && entry.tag == kAclUser && !IsTrusted(entry.id, owners)) {
+            return "user " + UserName(entry.id);
+        }
+        if (writes && entry.tag == kAclGroup && !IsTrustedGroup(entry.id, owners)) {
+            return "group " + GroupName(entry.id);
+        }
     }
     return "";
 }
 
-bool Fail(PathWalk* walk, PathWalk::Result result, const std::string& reason) {
-    walk->result = result;
-    walk->reason = reason;
-    return false;
+// Why `path`, of `status` and opened as `fd` (-1 for none), is not trusted,
+// or "" when it is; each reason names its fix.
+std::string Distrust(const std::string& path, const struct stat& status, int fd,
+                     const TrustedOwners& owners) {
+    const std::string writable = path + " is writable by ";
+    if (!IsTrusted(status.st_uid, owners)) {
+        return path + " is owned by " + UserName(status.st_uid);
+    }
+    if (S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0) {
+        return "";
+    }
+    if ((status.st_mode & S_IWOTH) != 0) {
+        return writable + "others (chmod o-w " + path + ")";
+    }
+    if ((status.st_mode & S_IWGRP) != 0 && !IsTrustedGroup(status.st_gid, owners)) {
+        return writable + "group " + GroupName(status.st_gid) + " (chmod g-w " + path + ")";
+    }
+    const std::string writer = AclWriter(fd, path, owners);
+    return writer.empty() ? "" : writable + writer + " through its ACL (setfacl -b " + path + ")";
 }
 
-// Checks `path`, one step further than the walk has come.
-bool Step(const std::string& path, const TrustedOwners& owners, PathWalk* walk) {
-    if (lstat(path.c_str(), &walk->status) != 0) {
-        const int error = LastSystemError();
-        return Fail(walk, error == ENOENT ? PathWalk::kMissing : PathWalk::kFailed,
-                    SystemErrorText(error));
-    }
-    const std::string distrust = Distrust(path, walk->status, owners);
-    return distrust.empty() || Fail(walk, PathWalk::kUntrusted, distrust);
-}
-
-// One step down from `current`, into `next`: a folder or file is entered,
-// a link's target put before the rest of the walk.
-bool StepInto(const std::string& next, const TrustedOwners& owners, std::string* current,
-              std::string* rest, int* links, PathWalk* walk) {
-    if (!S_ISDIR(walk->status.st_mode)) {
-        return Fail(walk, PathWalk::kFailed, SystemErrorText(ENOTDIR));
-    }
-    if (!Step(next, owners, walk)) {
-        return false;
-    }
-    if (!S_ISLNK(walk->status.st_mode)) {
-        *current = next;
-        return true;
-    }
-    if (++*links > kMaxLinks) {
-        return Fail(walk, PathWalk::kFailed, SystemErrorText(ELOOP));
-    }
-    const std::string target = ReadLink(next);
-    *rest = rest->empty() ? target : target + "/" + *rest;
-    if (!target.empty() && target[0] == '/') {
-        current->clear();
-    }
-    walk->status.st_mode = S_IFDIR;  // the folder the link lies in, where the target starts
-    return true;
+PathWalk& Fail(PathWalk& walk, int error) {
+    walk.result = error == ENOENT ? PathWalk::kMissing : PathWalk::kFailed;
+    walk.reason = SystemErrorText(error);
+    return walk;
 }
 
 }  // namespace
-
-std::string ReadLink(const std::string& path) {
-    std::string target(4096, '\0');
-    const ssize_t length = readlink(path.c_str(), &target[0], target.size());
-    target.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return target;
-}
 
 TrustedOwners ProcessOwners() {
     TrustedOwners owners;
@@ -109,34 +122,32 @@ TrustedOwners ProcessOwners() {
     return owners;
 }
 
-PathWalk WalkTrustedPath(const std::string& path, const TrustedOwners& owners) {
+PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners* owners) {
     PathWalk walk;
-    std::string rest = path;  // what is left to walk
-    if (path.empty() || path[0] != '/') {
-        char here[4096];
-        if (getcwd(here, sizeof here) == nullptr) {
-            Fail(&walk, PathWalk::kFailed, SystemErrorText(LastSystemError()));
-            return walk;
-        }
-        rest = std::string(here) + "/" + path;
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr) {
+        return Fail(walk, errno);
     }
-    std::string current;  // the folders walked, links followed; "" for "/"
-    int links = 0;
-    bool walking = Step("/", owners, &walk);
-    while (walking && !rest.empty()) {
-        const size_t slash = rest.find('/');
-        const std::string part = rest.substr(0, slash);
-        rest.erase(0, slash == std::string::npos ? rest.size() : slash + 1);
-        if (part == ".." && !current.empty()) {
-            current.erase(current.rfind('/'));
-        } else if (!part.empty() && part != "." && part != "..") {
-            walking = StepInto(current + "/" + part, owners, &current, &rest, &links, &walk);
+    walk.resolved = resolved;
+    const int fd = open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (owners ? O_NOFOLLOW : 0));
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        Fail(walk, errno);
+    } else if (owners != nullptr && !S_ISREG(status.st_mode)) {
+        walk.reason = "not a regular file";
+    } else {
+        walk.reason = owners != nullptr ? Distrust(resolved, status, fd, *owners) : "";
+        // Up from the file's folder to "/", as the resolved path stands.
+        for (std::string folder = resolved; owners && walk.reason.empty() && folder != "/";) {
+            folder.erase(std::max<size_t>(folder.rfind('/'), 1));
+            walk.reason = stat(folder.c_str(), &status) == 0 ? Distrust(folder, status, -1, *owners)
+                                                             : SystemErrorText(errno);
         }
+        walk.result = walk.reason.empty() ? PathWalk::kTrusted : PathWalk::kUntrusted;
+        walk.fd = walk.reason.empty() ? fd : -1;
     }
-    if (walking) {
-        // The file itself once more: a ".." at the end leaves the walk above it.
-        walk.resolved = current.empty() ? "/" : current;
-        walk.result = Step(walk.resolved, owners, &walk) ? PathWalk::kTrusted : walk.result;
+    if (fd >= 0 && walk.fd != fd) {
+        close(fd);
     }
     return walk;
 }

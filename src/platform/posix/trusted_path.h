@@ -1,10 +1,9 @@
 // Whether a file can have been put or changed by a user the process does
 // not trust: code it loads and the file that names that code come only from
 // places no other user can write.
-#ifndef ZRL2VOLT_PLATFORM_TRUSTED_PATH_H_
-#define ZRL2VOLT_PLATFORM_TRUSTED_PATH_H_
+#ifndef ZRL2VOLT_PLATFORM_POSIX_TRUSTED_PATH_H_
+#define ZRL2VOLT_PLATFORM_POSIX_TRUSTED_PATH_H_
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -17,21 +16,22 @@ struct TrustedOwners {
 
 TrustedOwners ProcessOwners();
 
-// The target of the link `path`, "" when it cannot be read.
-std::string ReadLink(const std::string& path);
-
 struct PathWalk {
     enum Result { kTrusted, kMissing, kUntrusted, kFailed } result = kFailed;
-    std::string resolved;   // the path with every link followed
-    struct stat status {};  // the file's, as the walk saw it
-    std::string reason;     // why not trusted, or why the walk failed
+    std::string resolved;  // the absolute path, every link followed
+    int fd = -1;           // with kTrusted, the file opened for reading; the caller's to close
+    std::string reason;    // why not trusted, or why the walk failed
 };
 
-// Walks `path` from "/": the file and every folder on the way must belong
-// to root or to one of `owners`, and be writable by no one else: by others
-// only a folder with the sticky bit, by its group only when that is gid 0
-// or the owner's own (named as the owner is), or a sticky folder. A link
-// on the way needs a trusted owner, and its target is walked in turn.
-PathWalk WalkTrustedPath(const std::string& path, const TrustedOwners& owners);
+// Opens `path` as OpenSSH's safe_path checks one: resolved (realpath), then,
+// with `owners` given, the opened file (its own fstat and ACL) and every
+// folder above it up to "/" must belong to root or one of `owners`, and no
+// one else may write them: not others, not a user or group through an ACL
+// entry, and the group only when every user in it (a member, or one whose
+// primary group it is) is trusted. A sticky folder is the exception: there
+// no one may rename or remove another's entries. Without `owners` the file
+// is the user's own choice, opened as it is; with them it must be a regular
+// file. A FIFO is opened without waiting for a writer.
+PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners* owners);
 
-#endif  // ZRL2VOLT_PLATFORM_TRUSTED_PATH_H_
+#endif  // ZRL2VOLT_PLATFORM_POSIX_TRUSTED_PATH_H_

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "file.h"
+#include "file_snapshot.h"
 #include "generator_settings.h"
 #include "iso_time.h"
 #include "options.h"
@@ -298,15 +298,6 @@ TEST(ZrlgenProgram, OverwrittenRingFromTheCommandLine) {
     EXPECT_EQ(bytes, Generate(settings, dir, "expected.zrl"));
 }
 
-// Every name in `dir` with its bytes: what a refused run must not change.
-std::map<std::string, std::string> Snapshot(const TempDir& dir) {
-    std::map<std::string, std::string> files;
-    for (const std::string& name : ListDirectory(dir.path())) {
-        files[name] = ReadFileBytes(dir.File(name));
-    }
-    return files;
-}
-
 // One second of the defaults, which `zrlgen -d 1 PATH` writes.
 std::vector<std::string> OneSecondInto(const std::string& path) {
     return {BuildPath(ZRLGEN_PATH), "-d", "1", path};
@@ -335,7 +326,7 @@ TEST(ZrlgenProgram, ReplacesOnlyAnEmptyFileOrAnEarlierRecording) {
         TempDir dir;
         const std::string path = dir.File(c.file);
         WriteFileBytes(path, c.before);
-        const auto before = Snapshot(dir);
+        const FolderState before = SnapshotFolder(dir.path());
         OpenRefusal refusal = OpenRefusal::kNone;
         const OutputHandle other =
             c.heldByAnotherRun ? OpenOutputFile(path.c_str(), &refusal) : kNoFile;
@@ -348,7 +339,7 @@ TEST(ZrlgenProgram, ReplacesOnlyAnEmptyFileOrAnEarlierRecording) {
         if (c.refusal != nullptr) {
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.errors, AsConsoleOutput("zrlgen: " + path + ": " + c.refusal + "\n"));
-            EXPECT_EQ(Snapshot(dir), before);
+            EXPECT_EQ(SnapshotFolder(dir.path()), before);
         } else {
             EXPECT_EQ(run.exitCode, 0);
             EXPECT_EQ(run.errors, "");

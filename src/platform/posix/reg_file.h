@@ -1,8 +1,8 @@
 // One string value of HKEY_LOCAL_MACHINE looked up in a registry export
 // file (the text regedit and `reg export` write), read a line at a time:
 // what a lookup holds is bounded by one line, whatever the file's size.
-#ifndef ZRL2VOLT_PLATFORM_REG_FILE_H_
-#define ZRL2VOLT_PLATFORM_REG_FILE_H_
+#ifndef ZRL2VOLT_PLATFORM_POSIX_REG_FILE_H_
+#define ZRL2VOLT_PLATFORM_POSIX_REG_FILE_H_
 
 #include <cstddef>
 #include <cstdio>
@@ -20,9 +20,11 @@ struct RegistryString {
     std::string error;  // not empty when the file could not be read, and why
 };
 
-// Reads `file` from where it stands to its end for the string `name` ("":
-// the default value) of the key `key` below HKEY_LOCAL_MACHINE, as
-// RegOpenKeyExA takes its name. Never kTooLong: the length is the caller's.
+// Reads `file` from where it stands to its end for the string `name` of the
+// key `key` below HKEY_LOCAL_MACHINE, as RegOpenKeyExA takes its name. A key
+// is there when a section names it; what an export never holds (deletions,
+// keys implied by their subkeys, the default value "@") is not read. Never
+// kTooLong: the length is the caller's.
 RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::string_view name);
 
-#endif  // ZRL2VOLT_PLATFORM_REG_FILE_H_
+#endif  // ZRL2VOLT_PLATFORM_POSIX_REG_FILE_H_

@@ -1,0 +1,95 @@
+#include "registry_files.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "reg_file.h"
+#include "system_error.h"
+
+namespace {
+
+constexpr char kCannotRead[] = "cannot be read: ";
+
+// What a failure line says of a file that the walk found unusable.
+std::string WalkReason(const PathWalk& walk) {
+    return walk.result == PathWalk::kMissing     ? "no such file"
+           : walk.result == PathWalk::kUntrusted ? "not trusted: " + walk.reason
+                                                 : kCannotRead + walk.reason;
+}
+
+// Why what the lookup found can name no library; "" when it can.
+std::string Unusable(const RegistryString& found, const char* subkey, const char* name) {
+    const bool tooLong =
+        found.answer == RegistryAnswer::kFound && found.value.size() > kMaxRegistryPathLength;
+    return !found.error.empty()
+               ? kCannotRead + found.error
+               : RegistryAnswerText(tooLong ? RegistryAnswer::kTooLong : found.answer, subkey,
+                                    name);
+}
+
+// The library that the value names, a relative path (a bare name too, so
+// that the system's search path is never used) taken from the resolved
+// folder of the file that holds it; named by a file of the default route,
+// it must be trusted too.
+bool LibraryPath(const std::string& value, const PathWalk& file, const TrustedOwners* owners,
+                 std::string* path, LookupFailures* failures) {
+    const std::string library =
+        value[0] == '/' ? value : file.resolved.substr(0, file.resolved.rfind('/') + 1) + value;
+    const PathWalk walk = owners != nullptr ? OpenTrustedPath(library, owners) : PathWalk();
+    if (walk.fd >= 0) {
+        close(walk.fd);
+    }
+    if (owners != nullptr && walk.result != PathWalk::kTrusted) {
+        failures->push_back({library, WalkReason(walk)});
+        return false;
+    }
+    *path = owners != nullptr ? walk.resolved : library;
+    return true;
+}
+
+}  // namespace
+
+std::vector<RegistryFile> RegistryFilesToTry(const char* variable, std::string executableFolder,
+                                             const std::string& fromBin,
+                                             const std::string& configured) {
+    if (variable != nullptr && *variable != '\0') {
+        return {{variable, false}};
+    }
+    std::vector<RegistryFile> files;
+    if (!executableFolder.empty() && !fromBin.empty()) {
+        executableFolder += executableFolder.back() != '/' ? "/" : "";
+        files.push_back({executableFolder + fromBin, true});
+    }
+    files.push_back({configured, true});
+    return files;
+}
+
+bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwners& owners,
+                       const char* subkey, const char* name, std::string* path,
+                       LookupFailures* failures) {
+    for (const RegistryFile& place : files) {
+        PathWalk walk = OpenTrustedPath(place.path, place.walked ? &owners : nullptr);
+        FILE* file = walk.fd >= 0 ? fdopen(walk.fd, "rb") : nullptr;
+        if (walk.fd >= 0 && file == nullptr) {
+            close(walk.fd);
+            walk = {PathWalk::kFailed, "", -1, SystemErrorText(LastSystemError())};
+        }
+        if (file == nullptr) {
+            failures->push_back({place.path, WalkReason(walk)});
+            if (walk.result == PathWalk::kFailed) {
+                return false;
+            }
+            continue;  // missing or not trusted: as if it were absent
+        }
+        const RegistryString found = LookUpRegistryString(file, subkey, name);
+        fclose(file);
+        const std::string unusable = Unusable(found, subkey, name);
+        if (!unusable.empty()) {
+            failures->push_back({place.path, unusable});
+            return false;
+        }
+        return LibraryPath(found.value, walk, place.walked ? &owners : nullptr, path, failures);
+    }
+    return false;
+}

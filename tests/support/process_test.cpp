@@ -1,0 +1,63 @@
+#include "process_test.h"
+
+std::string ToolPath() {
+    return BuildPath(ZRL2VOLT_TOOL);
+}
+
+std::string ZrlgenPath() {
+    return BuildPath(ZRLGEN);
+}
+
+void ProcessTest::SetUp() {
+    UnregisterDriver();
+}
+
+void ProcessTest::TearDown() {
+    UnregisterDriver();
+}
+
+void ProcessTest::UseDriver(const std::string& library) const {
+    RegisterDriver(library, registry);
+}
+
+ProcessResult ProcessTest::Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), ToolPath());
+    return RunProcess(args, dir.path());
+}
+
+ProcessResult ProcessTest::RunWith(std::vector<std::string> args, const ChildSetup& setup,
+                                   const std::string& tool) const {
+    args.insert(args.begin(), tool);
+    ProcessResult result;
+    EXPECT_TRUE(RunProcessWith(args, dir.path(), setup, &result));
+    return result;
+}
+
+std::string ProcessTest::Generate(const std::string& name, std::vector<std::string> options) const {
+    std::string path = dir.File(name);
+    options.insert(options.begin(),
+                   {ZrlgenPath(), "--start", kGeneratedStartText, "--pattern", "ramp"});
+    options.push_back(path);
+    const ProcessResult result = RunProcess(options);
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    return path;
+}
+
+void ProcessTest::ExpectOutput(const ProcessResult& result, const std::string& expected,
+                               int status) {
+    EXPECT_EQ(result.output, AsConsoleOutput(expected));
+    EXPECT_EQ(result.exitCode, status);
+    if (status == 0) {
+        EXPECT_EQ(result.errors, "");
+    }
+}
+
+ProcessResult ProcessTest::ExpectFailure(const std::vector<std::string>& args,
+                                         const std::string& expected) const {
+    const FolderState before = Snapshot();
+    ProcessResult result = Run(args);
+    EXPECT_EQ(result.output, AsConsoleOutput(expected + kInvalidFileText));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Snapshot(), before);
+    return result;
+}
