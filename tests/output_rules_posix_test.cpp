@@ -2,6 +2,7 @@
 // and, as root, mount the other.
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,26 @@ TEST_F(InterruptTest, AnInterruptLeavesTheNameAsItWas) {
             EXPECT_EQ(Snapshot(dir.path()), before);
         }
     }
+}
+
+// Run by root, the output that replaces another user's keeps that user as
+// its owner, and its mode.
+TEST_F(OutputRulesTest, TheReplacedFilesOwnerAndModeStay) {
+    const std::string recording = MakeRecording("recording.zrl", 1000);
+    const std::string output = dir.File("out.zrl");
+    WriteFileBytes(output, earlier);
+    if (geteuid() != 0 || chown(output.c_str(), kNobody, kNobody) != 0 ||
+        chmod(output.c_str(), 0640) != 0) {
+        GTEST_SKIP() << "needs root, to give the earlier output to another user";
+    }
+    const ProcessResult result = Run({recording, output});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    struct stat info {};
+    ASSERT_EQ(stat(output.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0640U);
+    EXPECT_EQ(ReadFileBytes(output), Converted(recording).bytes);
 }
 
 // A file system of 64 KiB, as root may mount one: full long before the
