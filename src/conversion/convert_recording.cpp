@@ -4,6 +4,7 @@
 
 #include "console.h"
 #include "copy_samples.h"
+#include "process_guard.h"
 #include "recording_reader.h"
 #include "recording_summary.h"
 
@@ -47,9 +48,11 @@ int ConvertRecording(const char* inputPath, const char* outputPath) {
     sources.recording = inputPath;
     sources.driverLibrary = library.empty() ? nullptr : library.c_str();
     const CopyResult copied = CopySamples(reader, start, sources, outputPath);
+    if (Interrupted()) {
+        EndByInterrupt();  // with the recording closed and no new file left
+    }
     if (copied == kCopyReadFailed) {
         PrintInvalidRecording(inputPath);
-        PrintFailure(inputPath, kRecordingUnreadable);
     }
     return copied == kCopyDone ? 1 : 0;
 }
