@@ -31,6 +31,11 @@ bool ReadCachedRecordingFile(RecordingFile file, uint64_t offset, void* data, si
 // nothing.
 void HintRecordingRead(RecordingFile file, uint64_t offset, size_t bytes);
 
+// That the `bytes` from `offset` on will not be read again soon: the system
+// may let go of what it holds of them (the pages that hold them, whole).
+// Only a hint; it may do nothing.
+void ForgetRecordingRead(RecordingFile file, uint64_t offset, size_t bytes);
+
 void CloseRecordingFile(RecordingFile file);
 
 #endif  // QV918E_RECORDING_FILE_H_

@@ -116,6 +116,15 @@ void HintRecordingRead(RecordingFile file, uint64_t offset, size_t bytes) {
                   POSIX_FADV_WILLNEED);
 }
 
+void ForgetRecordingRead(RecordingFile file, uint64_t offset, size_t bytes) {
+    // The system lets go of whole pages inside the range alone.
+    const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t first = offset / page * page;
+    const uint64_t end = (offset + bytes + page - 1) / page * page;
+    posix_fadvise(static_cast<int>(file), static_cast<off_t>(first),
+                  static_cast<off_t>(end - first), POSIX_FADV_DONTNEED);
+}
+
 void CloseRecordingFile(RecordingFile file) {
     close(static_cast<int>(file));
 }

@@ -69,6 +69,8 @@ bool ReadCachedRecordingFile(RecordingFile file, uint64_t offset, void* data, si
 
 void HintRecordingRead(RecordingFile /*file*/, uint64_t /*offset*/, size_t /*bytes*/) {}
 
+void ForgetRecordingRead(RecordingFile /*file*/, uint64_t /*offset*/, size_t /*bytes*/) {}
+
 void CloseRecordingFile(RecordingFile file) {
     CloseHandle(ToHandle(file));
 }
