@@ -206,8 +206,8 @@ measure() {
 memory="peak=8192 spread=1024"
 measure "linear, 512 B sectors" linear 512 warm "$small $large" "ratio=1.20 growth=1.10 $memory"
 measure "linear, 64 KiB sectors" linear 65536 warm "$small $large" "ratio=1.08 growth=1.10 $memory"
-measure "ring, 512 B sectors" ring 512 warm "$small $large" "ratio=1.57 growth=1.10 $memory"
-measure "ring, 64 KiB sectors" ring 65536 warm "$small $large" "ratio=1.20 growth=1.10 $memory"
+measure "ring, 512 B sectors" ring 512 warm "$small $large" "ratio=1.30 growth=1.10 $memory"
+measure "ring, 64 KiB sectors" ring 65536 warm "$small $large" "ratio=1.10 growth=1.10 $memory"
 measure "linear, 512 B sectors, cold" linear 512 cold "$large" "ratio=1.16 peak=8192"
 measure "ring, 512 B sectors, cold" ring 512 cold "$large" "ratio=1.92 peak=8192"
 measure "cat of the ring, cold" ring 512 cold "$large" "" cat
