@@ -1,5 +1,8 @@
 // A scan of large sectors reads their records and nothing else: counted by
 // the system, as the bytes this process read while the device scanned.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,6 +31,18 @@ int64_t BytesReadSoFar() {
     return -1;
 }
 
+// Out of the page cache, as a recording no one has read since it was
+// written, so that the scan's reads wait for the disk or ask ahead.
+bool Evict(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool evicted =
+        fd >= 0 && fdatasync(fd) == 0 && posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return evicted;
+}
+
 TEST(RecordScan, ReadsNoSamplesOfLargeSectors) {
     constexpr uint32_t kSectors = 64;
     TestRecording ring;
@@ -40,18 +55,22 @@ TEST(RecordScan, ReadsNoSamplesOfLargeSectors) {
     TempDir dir;
     const std::string path = dir.File("ring.zrl");
     WriteFileBytes(path, BuildRecording(ring));
-    Qv918eDevice device;
-    ASSERT_EQ(device.Open(path.c_str()), 1);
-    const int64_t before = BytesReadSoFar();
-    if (before < 0) {
+    if (BytesReadSoFar() < 0) {
         GTEST_SKIP() << "this system does not count a process's reads";
     }
-    EXPECT_EQ(FindOldestSlot(&device, kSectors), 44U);
-    const int64_t scanned = BytesReadSoFar() - before;
-    // The records, and the first look at the count itself, which the system
-    // adds after it wrote it out: far less than one sector's samples.
-    EXPECT_GE(scanned, int64_t{kSectors} * kSectorRecordBytes);
-    EXPECT_LE(scanned, int64_t{kSectors} * kSectorRecordBytes + 4096);
+    for (const bool cold : {false, true}) {
+        SCOPED_TRACE(cold ? "cold" : "warm");
+        ASSERT_TRUE(!cold || Evict(path));
+        Qv918eDevice device;
+        ASSERT_EQ(device.Open(path.c_str()), 1);
+        const int64_t before = BytesReadSoFar();
+        EXPECT_EQ(FindOldestSlot(&device, kSectors), 44U);
+        const int64_t scanned = BytesReadSoFar() - before;
+        // The records, and the first look at the count itself, which the
+        // system adds after it wrote it out: far less than a sector's samples.
+        EXPECT_GE(scanned, int64_t{kSectors} * kSectorRecordBytes);
+        EXPECT_LE(scanned, int64_t{kSectors} * kSectorRecordBytes + 4096);
+    }
 }
 
 }  // namespace
