@@ -56,9 +56,9 @@ function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peak
                 limit, verdict(ratio <= limit), stat[large, "conversion", "median"]
         } else if (goal[i] ~ /^linear=/) {
             ratio = stat[large, "conversionRatio", "median"]
-            printf "  %-28s tool/linear %.2f <= %.2f: %s (linear %.3f s, tool/dd %.2f)\n", name,
-                ratio, limit, verdict(ratio <= limit), stat[large, "conversion", "median"],
-                stat[large, "ratio", "median"]
+            printf "  %-28s tool/linear %.2f <= %.2f: %s (rounds %.2f to %.2f; linear %.3f s)\n",
+                name, ratio, limit, verdict(ratio <= limit), stat[large, "conversionRatio", "min"],
+                stat[large, "conversionRatio", "max"], stat[large, "conversion", "median"]
         } else if (goal[i] ~ /^growth=/) {
             tool = stat[large, "tool", "median"] / stat[small, "tool", "median"]
             copy = stat[large, "dd", "median"] / stat[small, "dd", "median"]
