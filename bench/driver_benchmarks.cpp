@@ -13,6 +13,7 @@
 #include "block_values.h"
 #include "generator_settings.h"
 #include "qv918e_device.h"
+#include "recording_format.h"
 #include "recording_writer.h"
 
 namespace {
@@ -41,7 +42,7 @@ public:
         GeneratorSettings settings;
         settings.sectorSize = sectorSize;
         settings.sectorCount = static_cast<uint32_t>(kRecordingBytes / sectorSize);
-        settings.streamValues = uint64_t{settings.sectorCount} * ((sectorSize - 16) / 4);
+        settings.streamValues = uint64_t{settings.sectorCount} * SamplesPerSector(sectorSize);
         std::string path = (std::filesystem::temp_directory_path() /
                             ("driver_benchmarks-" + std::to_string(sectorSize) + ".zrl"))
                                .string();
@@ -87,7 +88,7 @@ void ReadSamples(benchmark::State& state) {
         values += delivered > 0 ? delivered : 0;
     }
     state.SetItemsProcessed(values);
-    state.SetBytesProcessed(values * 4);
+    state.SetBytesProcessed(values * kSampleBytes);
 }
 
 void ReadSectorInfo(benchmark::State& state) {

@@ -8,7 +8,8 @@
 # one, or a plain read of the recording), dd, and dd with its writes after a
 # header like the tool's.
 # ROUNDS=N sets the rounds per 1 GiB recording (default 7; the 64 MiB ones
-# get twice as many and one more), JOBS=N the build's jobs.
+# get twice as many and one more), JOBS=N the build's jobs, CASES=REGEX the
+# cases run (those whose name matches; default all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -135,6 +136,8 @@ run_dd_after_header() {
 #   ratio=R    median of the measured time over dd's at most R
 #   conversion=R  median of the verification's time over its conversion's
 #              at most R
+#   linear=R   median of the conversion's time over that of the linear
+#              recording beside it at most R
 #   growth=G   the measured time from the smallest size to the largest at
 #              most G times dd's in the same run
 #   peak=K     peak RSS at most K KiB
@@ -143,12 +146,22 @@ results="$runs/results.txt"
 : >"$results"
 evict=""
 
-# measure LABEL MODE SECTOR_BYTES warm|cold "SIZE_MIB..." "GOAL..." [convert|cat|verify]
+# measure LABEL MODE SECTOR_BYTES warm|cold "SIZE_MIB..." "GOAL..." [convert|cat|verify|beside_linear]
+# beside_linear: a conversion, each round after the conversion of a linear
+# recording of the same sizes, as warm or cold, in the conversion column.
 measure() {
-    local label=$1 mode=$2 sector=$3 cache=$4 sizes=$5 goals=$6 run=run_${7:-convert}
+    local label=$1 mode=$2 sector=$3 cache=$4 sizes=$5 goals=$6 run=run_${7:-convert} beside=0
+    [[ $label =~ ${CASES:-.} ]] || return 0
+    if [ "$run" = run_beside_linear ]; then
+        beside=1 run=run_convert
+    fi
     for mib in $sizes; do
-        local recording="$runs/$mode-$sector-$mib.zrl"
+        local recording="$runs/$mode-$sector-$mib.zrl" linear=""
         generate "$mode" "$sector" "$mib" "$recording"
+        if [ "$beside" = 1 ]; then
+            linear="$runs/linear-$sector-$mib.zrl"
+            generate linear "$sector" "$mib" "$linear"
+        fi
         local n=$rounds
         # A small run's time is a few hundredths of a second, where the
         # machine's own jitter weighs most, and the 1 GiB run is measured
@@ -162,6 +175,7 @@ measure() {
         fi
         echo "== $label, $mib MiB: $cache, one round unmeasured, then $n rounds"
         [ "$run" != run_verify ] || run_convert "$recording" >/dev/null
+        [ -z "$linear" ] || evict=${evict:+$linear} run_convert "$linear" >/dev/null
         "$run" "$recording" >/dev/null
         run_dd "$recording" >/dev/null
         run_dd_after_header "$recording" >/dev/null
@@ -169,6 +183,9 @@ measure() {
             local tool_run dd_run offset_run conversion=""
             if [ "$run" = run_verify ]; then
                 conversion=$(run_convert "$recording")
+                conversion=${conversion% *}
+            elif [ -n "$linear" ]; then
+                conversion=$(evict=${evict:+$linear} run_convert "$linear")
                 conversion=${conversion% *}
             fi
             tool_run=$("$run" "$recording")
@@ -178,7 +195,7 @@ measure() {
                 >>"$results"
         done
         evict=""
-        rm -f "$recording" "$runs/copy.out"
+        rm -f "$recording" ${linear:+"$linear"} "$runs/copy.out"
     done
 }
 
@@ -188,17 +205,22 @@ measure() {
 memory="peak=8192 spread=1024"
 measure "linear, 512 B sectors" linear 512 warm "$small $large" "ratio=1.20 growth=1.10 $memory"
 measure "linear, 64 KiB sectors" linear 65536 warm "$small $large" "ratio=1.08 growth=1.10 $memory"
-measure "ring, 512 B sectors" ring 512 warm "$small $large" "ratio=1.57 growth=1.10 $memory"
-measure "ring, 64 KiB sectors" ring 65536 warm "$small $large" "ratio=1.20 growth=1.10 $memory"
+measure "ring, 512 B sectors" ring 512 warm "$small $large" "ratio=1.30 growth=1.10 $memory"
+measure "ring, 64 KiB sectors" ring 65536 warm "$small $large" "ratio=1.10 growth=1.10 $memory"
 measure "linear, 512 B sectors, cold" linear 512 cold "$large" "ratio=1.16 peak=8192"
 measure "ring, 512 B sectors, cold" ring 512 cold "$large" "ratio=1.92 peak=8192"
 measure "cat of the ring, cold" ring 512 cold "$large" "" cat
+# The scan of large sectors reads their records alone: cold, it must cost
+# little beside the copy of a linear recording of the same size.
+measure "ring, 64 KiB sectors, cold" ring 65536 cold "$large" "linear=1.25 peak=8192" beside_linear
 # A verification reads the recording as a conversion does, and the output
 # beside it instead of writing one.
 measure "verify, linear, 512 B" linear 512 warm "$large" "conversion=1.15 peak=8192" verify
 measure "verify, ring, 512 B" ring 512 warm "$large" "conversion=1.15 peak=8192" verify
 # The registry file is read for one key: its size must not show in memory.
-generate_registry "$registry_mib" "$runs/big.reg"
+if [[ "registry file" =~ ${CASES:-.} ]]; then
+    generate_registry "$registry_mib" "$runs/big.reg"
+fi
 ZRL2VOLT_REGISTRY="$runs/big.reg" measure "registry file of $registry_mib MiB" \
     linear 512 warm "$small" "peak=16384"
 rm -f "$runs/big.reg"

@@ -1,5 +1,5 @@
 # The benchmark's table, from lines "case|MiB|tool s|tool peak KiB|dd s|
-# dd after a header s|conversion s|goals", one per round, each case's sizes from small to
+# dd after a header s|conversion (or linear conversion) s|goals", one per round, each case's sizes from small to
 # large. With -v goals=1 it also checks each case's goals (see bench/run.sh)
 # on its largest size.
 
@@ -54,6 +54,11 @@ function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peak
             ratio = stat[large, "conversionRatio", "median"]
             printf "  %-28s tool/conversion %.2f <= %.2f: %s (conversion %.3f s)\n", name, ratio,
                 limit, verdict(ratio <= limit), stat[large, "conversion", "median"]
+        } else if (goal[i] ~ /^linear=/) {
+            ratio = stat[large, "conversionRatio", "median"]
+            printf "  %-28s tool/linear %.2f <= %.2f: %s (rounds %.2f to %.2f; linear %.3f s)\n",
+                name, ratio, limit, verdict(ratio <= limit), stat[large, "conversionRatio", "min"],
+                stat[large, "conversionRatio", "max"], stat[large, "conversion", "median"]
         } else if (goal[i] ~ /^growth=/) {
             tool = stat[large, "tool", "median"] / stat[small, "tool", "median"]
             copy = stat[large, "dd", "median"] / stat[small, "dd", "median"]

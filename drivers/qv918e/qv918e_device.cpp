@@ -63,8 +63,7 @@ int Qv918eDevice::ReadSectorInfo(int count, SectorInfo* info) {
     }
     int delivered = 0;
     for (; delivered < count && nextRecordSlot_ < header_.sectorCount; ++delivered) {
-        const uint8_t* record =
-            ViewRecordingBytes(&reader_, SlotOffset(header_, nextRecordSlot_), kSectorRecordBytes);
+        const uint8_t* record = ViewSectorRecord(&reader_, SlotOffset(header_, nextRecordSlot_));
         if (record == nullptr) {
             readFailed_ = true;
             return -1;

@@ -19,6 +19,23 @@ bool GetRecordingFileSize(RecordingFile file, uint64_t* size);
 // how many in `*got`; false when the system fails.
 bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes, size_t* got);
 
+// As ReadRecordingFile when the system holds all the bytes in memory
+// (`*cached` true); where it would wait for the disk for any of them, reads
+// nothing and says false. A system that cannot tell reads as
+// ReadRecordingFile and says true.
+bool ReadCachedRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes,
+                             size_t* got, bool* cached);
+
+// That the `bytes` from `offset` on will be read soon: the system may fetch
+// them from the disk meanwhile, beside other reads. Only a hint; it may do
+// nothing.
+void HintRecordingRead(RecordingFile file, uint64_t offset, size_t bytes);
+
+// That the `bytes` from `offset` on will not be read again soon: the system
+// may let go of what it holds of them (the pages that hold them, whole).
+// Only a hint; it may do nothing.
+void ForgetRecordingRead(RecordingFile file, uint64_t offset, size_t bytes);
+
 void CloseRecordingFile(RecordingFile file);
 
 #endif  // QV918E_RECORDING_FILE_H_

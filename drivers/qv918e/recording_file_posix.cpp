@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,19 @@ int OpenForReading(const char* path) {
         return open(path, kFlags);
     }
     return fd;
+}
+
+// One positioned read of what the system holds in memory: -1 with EAGAIN
+// when it would wait for the disk; -1 with ENOSYS where it cannot tell.
+ssize_t ReadIfCached(int fd, void* data, size_t bytes, uint64_t offset) {
+#ifdef RWF_NOWAIT
+    iovec into{data, bytes};
+    return preadv2(fd, &into, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+#else
+    (void)fd, (void)data, (void)bytes, (void)offset;
+    errno = ENOSYS;
+    return -1;
+#endif
 }
 
 }  // namespace
@@ -71,6 +85,44 @@ bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t b
         *got += static_cast<size_t>(read);
     }
     return true;
+}
+
+bool ReadCachedRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes,
+                             size_t* got, bool* cached) {
+    const int fd = static_cast<int>(file);
+    ssize_t read = -1;
+    do {
+        read = ReadIfCached(fd, data, bytes, offset);
+    } while (read < 0 && errno == EINTR);
+    *got = 0;
+    *cached = read >= 0 && static_cast<size_t>(read) == bytes;
+    if (*cached) {
+        *got = bytes;
+        return true;
+    }
+    // Waiting for the disk, or cut short where the cache or the file ends:
+    // the caller's plain read tells which.
+    if (read >= 0 || errno == EAGAIN) {
+        return true;
+    }
+    // Not a read this system makes (EOPNOTSUPP, EINVAL, ENOSYS), or a failure
+    // that the plain read meets again.
+    *cached = true;
+    return ReadRecordingFile(file, offset, data, bytes, got);
+}
+
+void HintRecordingRead(RecordingFile file, uint64_t offset, size_t bytes) {
+    posix_fadvise(static_cast<int>(file), static_cast<off_t>(offset), static_cast<off_t>(bytes),
+                  POSIX_FADV_WILLNEED);
+}
+
+void ForgetRecordingRead(RecordingFile file, uint64_t offset, size_t bytes) {
+    // The system lets go of whole pages inside the range alone.
+    const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t first = offset / page * page;
+    const uint64_t end = (offset + bytes + page - 1) / page * page;
+    posix_fadvise(static_cast<int>(file), static_cast<off_t>(first),
+                  static_cast<off_t>(end - first), POSIX_FADV_DONTNEED);
 }
 
 void CloseRecordingFile(RecordingFile file) {

@@ -59,6 +59,18 @@ bool ReadRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t b
     return true;
 }
 
+// Windows has no read that refuses to wait for the disk; its own read-ahead
+// is left to follow the reads.
+bool ReadCachedRecordingFile(RecordingFile file, uint64_t offset, void* data, size_t bytes,
+                             size_t* got, bool* cached) {
+    *cached = true;
+    return ReadRecordingFile(file, offset, data, bytes, got);
+}
+
+void HintRecordingRead(RecordingFile /*file*/, uint64_t /*offset*/, size_t /*bytes*/) {}
+
+void ForgetRecordingRead(RecordingFile /*file*/, uint64_t /*offset*/, size_t /*bytes*/) {}
+
 void CloseRecordingFile(RecordingFile file) {
     CloseHandle(ToHandle(file));
 }

@@ -41,6 +41,13 @@ constexpr uint32_t SamplesPerSector(uint32_t sectorBytes) {
     return (sectorBytes - kSectorRecordBytes) / kSampleBytes;
 }
 
+// A counter times the scale is the stream position of its sector's first
+// value only where the scale divides the values of a sector. The driver
+// reads recordings made with any scale; what writes them keeps to this.
+constexpr bool ScaleDividesSector(uint32_t counterScale, uint32_t sectorBytes) {
+    return counterScale != 0 && SamplesPerSector(sectorBytes) % counterScale == 0;
+}
+
 // The `size` bytes from `bytes` on as an unsigned number, whatever the
 // host's byte order.
 inline uint64_t LoadLittleEndian(const uint8_t* bytes, int size) {

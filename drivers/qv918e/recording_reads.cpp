@@ -10,6 +10,18 @@ namespace {
 constexpr size_t kDirectBytes = 4096;
 // Sectors smaller than this share a span with many others.
 constexpr uint32_t kSmallSectorBytes = kSpanBytes / 16;
+// From this size on a sector's record costs less read alone than passed
+// through the span with the samples around it: a positioned read of 16
+// bytes takes about as long as copying 10 KiB.
+constexpr uint32_t kLoneRecordSectorBytes = kSpanBytes / 8;
+// Records asked for ahead of one that must come from the disk: enough for
+// the disk to work on many at once, little enough to stay in the cache.
+constexpr uint64_t kRecordsAhead = 256;
+// Pages that a scan of a cold file brought in, one in each sector, cut the
+// rest of the file into short runs, which the copy after the scan would
+// then read from the disk one by one: 0.8 s where a linear recording of the
+// same 1 GiB takes 0.4. The scan lets go of them once read, leaving the
+// cache as it found it, so the copy reads the file in long runs again.
 
 bool Holds(const RecordingReader& reader, uint64_t offset, size_t bytes) {
     return offset >= reader.start && offset - reader.start <= reader.held &&
@@ -37,6 +49,38 @@ bool FillSpan(RecordingReader* reader, uint64_t offset, size_t need) {
     return true;
 }
 
+// Asks the file for the kRecordsAhead records from `offset` on, but for
+// those it was asked for just before.
+void HintRecordsAhead(RecordingReader* reader, uint64_t offset) {
+    const uint64_t end = offset + kRecordsAhead * reader->recordStride;
+    const bool asked = reader->hintedEnd > offset && reader->hintedEnd <= end;
+    for (uint64_t at = asked ? reader->hintedEnd : offset; at < end; at += reader->recordStride) {
+        HintRecordingRead(reader->file, at, kSectorRecordBytes);
+    }
+    reader->hintedEnd = end;
+}
+
+const uint8_t* ReadLoneRecord(RecordingReader* reader, uint64_t offset) {
+    size_t got = 0;
+    bool cached = true;
+    if (!ReadCachedRecordingFile(reader->file, offset, reader->record, sizeof reader->record, &got,
+                                 &cached)) {
+        return nullptr;
+    }
+    if (!cached) {
+        HintRecordsAhead(reader, offset);
+        if (!ReadExactly(reader->file, offset, reader->record, sizeof reader->record)) {
+            return nullptr;
+        }
+    } else if (got != sizeof reader->record) {
+        return nullptr;
+    }
+    if (offset < reader->hintedEnd) {
+        ForgetRecordingRead(reader->file, offset, sizeof reader->record);
+    }
+    return reader->record;
+}
+
 }  // namespace
 
 bool OpenRecordingReader(RecordingReader* reader, const char* path) {
@@ -58,6 +102,8 @@ void CloseRecordingReader(RecordingReader* reader) {
 
 void FitReaderToSectors(RecordingReader* reader, uint32_t sectorBytes) {
     reader->refill = sectorBytes < kSmallSectorBytes ? kSpanBytes : kDirectBytes;
+    reader->recordStride = sectorBytes >= kLoneRecordSectorBytes ? sectorBytes : 0;
+    reader->hintedEnd = 0;
 }
 
 const uint8_t* ViewRecordingBytes(RecordingReader* reader, uint64_t offset, size_t bytes) {
@@ -68,6 +114,13 @@ const uint8_t* ViewRecordingBytes(RecordingReader* reader, uint64_t offset, size
         return nullptr;
     }
     return reader->span.data() + (offset - reader->start);
+}
+
+const uint8_t* ViewSectorRecord(RecordingReader* reader, uint64_t offset) {
+    if (reader->recordStride == 0 || Holds(*reader, offset, kSectorRecordBytes)) {
+        return ViewRecordingBytes(reader, offset, kSectorRecordBytes);
+    }
+    return ReadLoneRecord(reader, offset);
 }
 
 bool CopyRecordingBytes(RecordingReader* reader, uint64_t offset, void* data, size_t bytes) {

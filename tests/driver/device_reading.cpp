@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "recording_format.h"
 #include "test_support.h"
 
 IDriverFactory* LoadBuiltFactory(LibraryHandle* library) {
@@ -47,7 +48,7 @@ uint32_t FindOldestSlot(IZRL* device, uint32_t sectorCount) {
 
 std::vector<int32_t> StoredValues(const std::string& file, uint32_t sectorSize,
                                   uint32_t sectorCount, uint32_t slot, uint64_t count) {
-    const uint32_t perSector = (sectorSize - 16) / 4;
+    const uint32_t perSector = SamplesPerSector(sectorSize);
     std::vector<int32_t> values;
     for (uint32_t i = 0; values.size() < count; ++i) {
         if (i == perSector) {
@@ -55,8 +56,10 @@ std::vector<int32_t> StoredValues(const std::string& file, uint32_t sectorSize,
             slot = slot + 1 == sectorCount ? 0 : slot + 1;
         }
         int32_t value = 0;
-        std::memcpy(&value, file.data() + 512 + uint64_t{slot} * sectorSize + 16 + uint64_t{4} * i,
-                    4);
+        std::memcpy(&value,
+                    file.data() + kHeaderBytes + uint64_t{slot} * sectorSize + kSectorRecordBytes +
+                        uint64_t{kSampleBytes} * i,
+                    kSampleBytes);
         values.push_back(value);
     }
     return values;

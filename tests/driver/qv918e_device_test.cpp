@@ -10,6 +10,7 @@
 
 #include "device_reading.h"
 #include "recording_builder.h"
+#include "recording_format.h"
 #include "test_support.h"
 
 namespace {
@@ -174,24 +175,24 @@ std::string Changed(std::string bytes, const Malformation& change) {
 TEST_F(DeviceTest, RefusesEveryMalformedHeader) {
     const uint64_t nan = 0x7FF8000000000000ULL;
     const Malformation cases[] = {
-        {"magic", 7, 'X', 1},
-        {"version 0", 8, 0, 4},
-        {"version 2", 8, 2, 4},
-        {"sector size not a multiple of 4", 12, 46, 4},
-        {"sector size below 32", 12, 28, 4},
-        {"sector size above 1 MiB", 12, 1048580, 4},
-        {"more sectors than the file holds", 16, 3, 4},
-        {"no channel", 24, 0, 4},
-        {"negative channel count", 24, 0xFFFFFFFF, 4},
-        {"zero frequency", 32, 0, 8},
-        {"negative frequency", 32, 0xBFF0000000000000ULL, 8},
-        {"NaN frequency", 32, nan, 8},
-        {"infinite frequency", 32, 0x7FF0000000000000ULL, 8},
-        {"negative sample count", 40, 0xFFFFFFFFFFFFFFFFULL, 8},
-        {"more samples than sectors hold", 40, 17, 8},
-        {"start time at 2^63", 48, 0x8000000000000000ULL, 8},
-        {"reserved byte 56", 56, 1, 1},
-        {"reserved byte 511", 511, 0x80, 1},
+        {"magic", sizeof kRecordingMagic - 1, 'X', 1},
+        {"version 0", kVersionOffset, 0, 4},
+        {"version 2", kVersionOffset, 2, 4},
+        {"sector size not a multiple of 4", kSectorSizeOffset, 46, 4},
+        {"sector size below 32", kSectorSizeOffset, 28, 4},
+        {"sector size above 1 MiB", kSectorSizeOffset, 1048580, 4},
+        {"more sectors than the file holds", kSectorCountOffset, 3, 4},
+        {"no channel", kChannelCountOffset, 0, 4},
+        {"negative channel count", kChannelCountOffset, 0xFFFFFFFF, 4},
+        {"zero frequency", kFrequencyOffset, 0, 8},
+        {"negative frequency", kFrequencyOffset, 0xBFF0000000000000ULL, 8},
+        {"NaN frequency", kFrequencyOffset, nan, 8},
+        {"infinite frequency", kFrequencyOffset, 0x7FF0000000000000ULL, 8},
+        {"negative sample count", kSampleCountOffset, 0xFFFFFFFFFFFFFFFFULL, 8},
+        {"more samples than sectors hold", kSampleCountOffset, 17, 8},
+        {"start time at 2^63", kStartTimeOffset, 0x8000000000000000ULL, 8},
+        {"reserved byte 56", kReservedOffset, 1, 1},
+        {"reserved byte 511", kHeaderBytes - 1, 0x80, 1},
     };
     for (const Malformation& c : cases) {
         EXPECT_EQ(OpenBytes(Changed(ValidLinear(), c)), 0) << c.name;
@@ -201,25 +202,27 @@ TEST_F(DeviceTest, RefusesEveryMalformedHeader) {
 
 TEST_F(DeviceTest, AcceptsTheEdgesOfEachRange) {
     const Malformation cases[] = {
-        {"any non-zero cycle mode", 28, 0xFFFFFFFF, 4},
-        {"sample count of every sector", 40, 16, 8},
-        {"no samples", 40, 0, 8},
-        {"latest start time", 48, 0x7FFFFFFFFFFFFFFFULL, 8},
-        {"largest channel count", 24, 0x7FFFFFFF, 4},
-        {"counter scale 0", 20, 0, 4},
+        {"any non-zero cycle mode", kCycleModeOffset, 0xFFFFFFFF, 4},
+        {"sample count of every sector", kSampleCountOffset, 16, 8},
+        {"no samples", kSampleCountOffset, 0, 8},
+        {"latest start time", kStartTimeOffset, 0x7FFFFFFFFFFFFFFFULL, 8},
+        {"largest channel count", kChannelCountOffset, 0x7FFFFFFF, 4},
+        {"counter scale 0", kCounterScaleOffset, 0, 4},
+        {"counter scale not dividing a sector's values", kCounterScaleOffset, 3, 4},
     };
     for (const Malformation& c : cases) {
         EXPECT_EQ(OpenBytes(Changed(ValidLinear(), c)), 1) << c.name;
     }
     EXPECT_EQ(OpenBytes(ValidLinear() + "trailing bytes are ignored"), 1);
     const std::string smallest =
-        Changed(Changed(ValidLinear(), {"4 values a sector", 12, 32, 4}), {"8 samples", 40, 8, 8});
+        Changed(Changed(ValidLinear(), {"4 values a sector", kSectorSizeOffset, 32, 4}),
+                {"8 samples", kSampleCountOffset, 8, 8});
     EXPECT_EQ(OpenBytes(smallest), 1) << "sector size 32";
 }
 
 TEST_F(DeviceTest, RefusesFilesThatAreNoRecording) {
     const std::string valid = ValidLinear();
-    for (size_t size : {size_t{0}, size_t{100}, size_t{511}, size_t{512}, valid.size() - 1}) {
+    for (size_t size : {size_t{0}, size_t{100}, kHeaderBytes - 1, kHeaderBytes, valid.size() - 1}) {
         EXPECT_EQ(OpenBytes(valid.substr(0, size)), 0) << size << " bytes";
     }
     EXPECT_EQ(device_.Open(dir_.path().c_str()), 0);  // a directory
@@ -229,8 +232,8 @@ TEST_F(DeviceTest, RefusesFilesThatAreNoRecording) {
 
 TEST_F(DeviceTest, LargestSectorSizeOpens) {
     TestRecording r;
-    r.sectorSize = 1048576;
-    r.sampleCount = (1048576 - 16) / 4;
+    r.sectorSize = kMaxSectorBytes;
+    r.sampleCount = SamplesPerSector(kMaxSectorBytes);
     r.sectors = {{0, 1, Range(0, 4)}};
     ASSERT_EQ(OpenBytes(BuildRecording(r)), 1);
     ASSERT_EQ(device_.Seek(0, kSeekSamples), 1);
@@ -287,7 +290,7 @@ TEST_F(DeviceTest, AReadErrorSticksUntilTheRecordingIsOpenedAgain) {
         SCOPED_TRACE(c.name);
         const std::string path = Write(whole);
         ASSERT_EQ(device_.Open(path.c_str()), 1);
-        WriteFileBytes(path, whole.substr(0, 512));
+        WriteFileBytes(path, whole.substr(0, kHeaderBytes));
         ASSERT_EQ(c.failingRead(&device_), -1);
         WriteFileBytes(path, whole);
         SectorInfo info{};

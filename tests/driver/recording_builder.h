@@ -1,6 +1,7 @@
 // Recordings written field by field from the format's table, without any of
-// the driver's or the generator's code, so that a test shows that a file
-// made by another program reads as it should.
+// the driver's or the generator's code but the header of the format's
+// constants, so that a test shows that a file made by another program reads
+// as it should.
 #ifndef ZRL2VOLT_TESTS_DRIVER_RECORDING_BUILDER_H_
 #define ZRL2VOLT_TESTS_DRIVER_RECORDING_BUILDER_H_
 

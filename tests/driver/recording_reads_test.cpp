@@ -84,6 +84,28 @@ TEST_F(RecordingReadsTest, ViewsAndCopiesGiveTheFilesBytesInAnyOrder) {
     EXPECT_EQ(View(0, kSpanBytes + 1), "(none)");  // more than a view holds
 }
 
+// Records of small sectors come out of the span, those of large ones are
+// read alone; either way each is the file's, and none past its end.
+TEST_F(RecordingReadsTest, SectorRecordsAreTheFilesBytesWhereverTheyLie) {
+    Open(size_t{3} << 20);
+    for (const uint32_t sectorBytes : {512U, 65536U, 1048576U}) {
+        SCOPED_TRACE(sectorBytes);
+        FitReaderToSectors(&reader_, sectorBytes);
+        const uint64_t sectors = (contents_.size() - kHeaderBytes) / sectorBytes;
+        for (uint64_t sector = 0; sector < sectors; sector += 1 + sector / 2) {
+            const uint64_t offset = kHeaderBytes + sector * sectorBytes;
+            const uint8_t* record = ViewSectorRecord(&reader_, offset);
+            ASSERT_NE(record, nullptr) << sector;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(record), kSectorRecordBytes),
+                      Expected(offset, kSectorRecordBytes))
+                << sector;
+        }
+        EXPECT_EQ(ViewSectorRecord(&reader_, contents_.size() - 8), nullptr);
+    }
+    WriteFileBytes(path_, contents_.substr(0, 1000));
+    EXPECT_EQ(ViewSectorRecord(&reader_, kHeaderBytes + 65536), nullptr);
+}
+
 TEST_F(RecordingReadsTest, ReadsPastTheEndFail) {
     constexpr size_t kFileBytes = 10000;
     const std::vector<ReadCase> cases = {

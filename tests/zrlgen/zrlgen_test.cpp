@@ -9,6 +9,7 @@
 #include "iso_time.h"
 #include "options.h"
 #include "recording_builder.h"
+#include "recording_format.h"
 #include "recording_writer.h"
 #include "test_support.h"
 
@@ -70,6 +71,7 @@ TEST(Zrlgen, RefusesSettingsThatMakeNoRecording) {
         {"zero frequency", [](GeneratorSettings* s) { s->frequency = 0; }},
         {"odd sector size", [](GeneratorSettings* s) { s->sectorSize = 4098; }},
         {"scale above a sector", [](GeneratorSettings* s) { s->counterScale = 1021; }},
+        {"scale not dividing a sector", [](GeneratorSettings* s) { s->counterScale = 8; }},
         {"ring without sectors", [](GeneratorSettings* s) { s->ring = true; }},
         {"linear overflow", [](GeneratorSettings* s) { s->sectorCount = 1; }},
     };
@@ -235,6 +237,13 @@ TEST(ZrlgenOptions, EachMisuseIsNamedInOneLine) {
         {{"--channels", "0", "x.zrl"}, "the channel count must be at least 1"},
         {{"-S", "30", "x.zrl"}, "the sector size must be a multiple of 4 from 32 to 1048576"},
         {{"-m", "ring", "x.zrl"}, "a ring recording needs --sectors"},
+        // A counter times the scale must be its sector's first position.
+        {{"-c", "8", "-m", "ring", "-N", "16", "-S", "4096", "--scale", "8", "x.zrl"},
+         "--scale 8 does not divide the 1020 values of a 4096-byte sector"},
+        {{"-S", "48", "--scale=9", "x.zrl"},
+         "--scale 9 does not divide the 8 values of a 48-byte sector"},
+        {{"-S", "30", "--scale=7", "x.zrl"},
+         "the sector size must be a multiple of 4 from 32 to 1048576"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -271,6 +280,7 @@ TEST(ZrlgenProgram, HelpOnStandardOutputAndUsageErrorsExit2) {
          {std::vector<std::string>{"--mode", "circle", dir.File("r.zrl")},
           {"--samples", "10"},
           {"--channels", "0", dir.File("r.zrl")},
+          {"--scale", "8", dir.File("r.zrl")},
           {"--frobnicate", dir.File("r.zrl")}}) {
         std::vector<std::string> command = args;
         command.insert(command.begin(), program);
@@ -280,7 +290,8 @@ TEST(ZrlgenProgram, HelpOnStandardOutputAndUsageErrorsExit2) {
     }
     EXPECT_FALSE(FileExists(dir.File("r.zrl")));
     ASSERT_EQ(RunProcess({program, "--channels=2", "--duration=1", dir.File("r.zrl")}).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(dir.File("r.zrl")).substr(24, 4), std::string("\2\0\0\0", 4));
+    EXPECT_EQ(ReadFileBytes(dir.File("r.zrl")).substr(kChannelCountOffset, 4),
+              std::string("\2\0\0\0", 4));
 }
 
 TEST(ZrlgenProgram, OverwrittenRingFromTheCommandLine) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "iso_time.h"
 #include "recording_format.h"
@@ -33,8 +34,8 @@ const char kUsage[] =
     "  -m, --mode=linear|ring   how the device used its sectors (default linear)\n"
     "      --overwritten=N      ring mode: values written past the ring's capacity,\n"
     "                           instead of --samples or --duration\n"
-    "      --scale=N            samples per unit of the sector counters (default:\n"
-    "                           the values of one sector)\n"
+    "      --scale=N            samples per unit of the sector counters, a divisor\n"
+    "                           of the values of one sector (default: all of them)\n"
     "  -p, --pattern=ramp|sine  ramp: each value is its position in the stream\n"
     "                           (default); sine: channel c carries a sine of c + 1 Hz\n"
     "                           of amplitude 1000000\n"
@@ -237,6 +238,19 @@ bool ResolveLength(const Parse& parse, std::string* error) {
     return true;
 }
 
+// The scale's rule said with the numbers of this command line; the sector
+// size's own rule comes first.
+bool CheckScale(const GeneratorSettings& s, std::string* error) {
+    if (s.counterScale == 0 || !IsValidSectorSize(s.sectorSize) ||
+        ScaleDividesSector(s.counterScale, s.sectorSize)) {
+        return true;
+    }
+    *error = "--scale " + std::to_string(s.counterScale) + " does not divide the " +
+             std::to_string(SamplesPerSector(s.sectorSize)) + " values of a " +
+             std::to_string(s.sectorSize) + "-byte sector";
+    return false;
+}
+
 bool TakeOutput(Options* options, int argc, char** argv, std::string* error) {
     if (optind >= argc) {
         *error = "no output file";
@@ -276,7 +290,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             return false;
         }
     }
-    if (!TakeOutput(options, argc, argv, error) || !ResolveLength(parse, error)) {
+    if (!TakeOutput(options, argc, argv, error) || !ResolveLength(parse, error) ||
+        !CheckScale(options->settings, error)) {
         return false;
     }
     RecordingPlan plan;

@@ -67,9 +67,10 @@ bool PlanRecording(const GeneratorSettings& settings, RecordingPlan* plan, const
     }
     plan->valuesPerSector = SamplesPerSector(settings.sectorSize);
     plan->counterScale = settings.counterScale != 0 ? settings.counterScale : plan->valuesPerSector;
-    if (plan->counterScale > plan->valuesPerSector) {
-        // Neighbouring sectors would get equal counters and look unwritten.
-        *error = "the counter scale must not exceed the values of one sector";
+    if (!ScaleDividesSector(plan->counterScale, settings.sectorSize)) {
+        // Counters would round the sectors' positions down, and a reader
+        // would start a ring's data in the middle of a frame.
+        *error = "the counter scale must divide the values of one sector";
         return false;
     }
     if (settings.streamValues > (uint64_t{1} << 62)) {
