@@ -3,11 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "batch_command.h"
 #include "console.h"
+#include "convert_command.h"
 #include "convert_recording.h"
 #include "driver_key.h"
 #include "file_reasons.h"
 #include "file_report.h"
+#include "interrupts.h"
 #include "quoted_name.h"
 #include "verify_output.h"
 
@@ -197,6 +200,24 @@ int RunConversion(const std::vector<ProgramArgument>& args) {
     return 1;
 }
 
+// zrl2volt [--to FORMAT] [--into FOLDER [--jobs N] [--json]] RECORDING...
+int RunConvertCommand(const std::vector<ProgramArgument>& args) {
+    const ConvertCommand command = ParseConvertCommand(args);
+    if (!command.problem.empty()) {
+        return UsageError(command.problem);
+    }
+    if (!command.batch) {
+        return RunConversion({command.request.recordings[0], command.output});
+    }
+    const std::vector<ProgramArgument> outputs = BatchOutputs(command.request);
+    const std::string clash = BatchClash(command.request, outputs);
+    if (!clash.empty()) {
+        return UsageError(clash);
+    }
+    NoteInterrupts();
+    return RunBatch(command.request, outputs);
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<ProgramArgument>& args) {
@@ -207,6 +228,9 @@ int RunCommandLine(const std::vector<ProgramArgument>& args) {
     if (IsHelpRequest(args)) {
         Print("%s%s", kUsage, kHelp);
         return Reported(0);
+    }
+    if (IsConvertOption(args[0])) {
+        return RunConvertCommand(args);
     }
     if (IsOption(args[0])) {
         const int status = RunOption(args);

@@ -4,6 +4,7 @@
 
 #include "console.h"
 #include "copy_samples.h"
+#include "file_time.h"
 #include "recording_reader.h"
 #include "recording_summary.h"
 
@@ -15,7 +16,7 @@ void PrintInvalidRecording(const char* inputPath) {
 
 }  // namespace
 
-int ConvertRecording(const char* inputPath, const char* outputPath) {
+int ConvertRecording(const char* inputPath, const char* outputPath, SavedFacts* saved) {
     RecordingReader reader;
     std::string reason;
     if (reader.FindDriver() && CheckRecordingAccess(inputPath, &reason) != ReadOnlyFile::kOpen) {
@@ -50,6 +51,14 @@ int ConvertRecording(const char* inputPath, const char* outputPath) {
     if (copied == kCopyReadFailed) {
         PrintInvalidRecording(inputPath);
         PrintFailure(inputPath, kRecordingUnreadable);
+    }
+    if (copied == kCopyDone && saved != nullptr) {
+        const RecordingInfo& info = reader.Info();
+        const auto values = static_cast<uint64_t>(info.sampleCount > 0 ? info.sampleCount : 0);
+        const uint64_t kept = values > start.skipValues ? values - start.skipValues : 0;
+        saved->frames = info.channelCount > 0 ? kept / static_cast<uint64_t>(info.channelCount) : 0;
+        saved->start = FileTimeToU64(start.startTime);
+        saved->frequency = info.frequency;
     }
     return copied == kCopyDone ? 1 : 0;
 }
