@@ -42,28 +42,27 @@ public:
     const ExportHeader& Header() const { return header_; }
     uint64_t LastWrite() const { return lastWrite_; }
 
-    // Takes `frequency` for a CSV file's, when its rows' times are those of
-    // that frequency; false when they are not.
-    bool TakeFrequency(double frequency);
-
-    // Reads up to `frames` frames into `values`, which has room for them:
-    // the frames read, 0 at the end, -1 with Problem() set.
+    // A WAV or HDF5 file's next frames, up to `frames` of them, into
+    // `values`, which has room for them: the frames read, 0 at the end, -1
+    // with Problem() set.
     int64_t ReadFrames(int32_t* values, uint64_t frames);
 
-    // Reads all that is left, counting a CSV file's frames; false with
-    // Problem() set.
-    bool Count();
+    // A CSV file's next row, without its line end; false at the end, or
+    // with Problem() set.
+    bool ReadRow(std::string* row);
+
+    // Reads a CSV file to its end, for its frame count and the frequency
+    // its second row's time tells; false with Problem() set.
+    bool CountRows();
 
     const std::string& Problem() const { return problem_; }
 
 private:
     std::string OpenWav(const char* path);
-    std::string OpenCsv(const char* path);
+    std::string OpenCsv();
     std::string OpenHdf5(const char* path);
-    bool NextLine(std::string* line);
     int64_t ReadWavFrames(int32_t* values, uint64_t frames);
-    int64_t ReadCsvFrames(int32_t* values, uint64_t frames);
-    int64_t Fail(const std::string& problem);
+    bool Fill();
 
     ExportKind kind_ = ExportKind::kNone;
     ExportHeader header_;
@@ -71,14 +70,11 @@ private:
     std::string problem_;
     ReadOnlyFile file_;
     uint64_t dataLeft_ = 0;  // a WAV file's bytes of data not read yet
-    bool dataToEnd_ = false;
     uint64_t framesRead_ = 0;
     Hdf5Reader hdf5_;
     std::vector<char> buffer_;  // a CSV file's bytes read and not yet taken
     size_t taken_ = 0;
     bool ended_ = false;
-    std::string firstTime_;  // a CSV file's time of frame 1, "" while unknown
-    std::string pendingRow_;  // a row read ahead to learn the frequency
 };
 
 #endif  // ZRL2VOLT_CLI_EXPORT_FILES_H_
