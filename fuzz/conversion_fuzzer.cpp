@@ -95,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static const std::string absent = ScratchPath("absent.zrl");
     ByteSource data{bytes, size};
     const bool outputIsRecording = data.Choose(2) == 1;
+    static const std::string part = output + ".part";
     unlink(output.c_str());
+    unlink(part.c_str());
     if (outputIsRecording) {
         WriteScratch(output, reinterpret_cast<const uint8_t*>(kUntouched), sizeof kUntouched);
     }
@@ -121,10 +123,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                    result == kCopyReadFailed);
         FUZZ_CHECK(FileSize(output) == -1);
     } else {
-        // Less the values before a ring's first whole frame.
+        // Less the values before a ring's first whole frame; what a failed
+        // read leaves is kept beside the name, when there is any.
         const int64_t kept =
             device.delivered > first.skipValues ? device.delivered - first.skipValues : 0;
-        FUZZ_CHECK(FileSize(output) == static_cast<off_t>(kOutputHeaderSize + kept * 4));
+        // A start time the file system does not keep fails the copy and
+        // keeps it all so too.
+        const auto whole = static_cast<off_t>(kOutputHeaderSize + kept * 4);
+        FUZZ_CHECK(FileSize(output) == (result == kCopyDone ? whole : -1));
+        if (result == kCopyReadFailed) {
+            FUZZ_CHECK(FileSize(part) == (kept > 0 ? whole : -1));
+        } else {
+            FUZZ_CHECK(FileSize(part) == (result == kCopyDone ? -1 : whole));
+        }
     }
     return 0;
 }

@@ -204,10 +204,9 @@ TEST_F(BadInputTest, RecordingCutShortDuringTheRunFailsTheCopy) {
               AsConsoleOutput(Summary() + RefusedText(recording) + kInvalidFileText));
     EXPECT_EQ(result.errors, ReasonText(recording, "the recording could not be read"));
     EXPECT_EQ(result.exitCode, 1);
-    // The output was begun before the recording failed: it holds the header alone.
-    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), kOutputHeaderSize);
+    // The output was begun before the recording failed, with no value: nothing stays.
+    EXPECT_FALSE(FileExists(dir.File("out.zrl")));
     FolderState after = Snapshot();
-    after.erase("out.zrl");
     EXPECT_EQ(after.erase("recording.zrl"), 1U);  // cut by the driver, not the tool
     FolderState expected = before;
     expected.erase("recording.zrl");
@@ -786,7 +785,7 @@ TEST_F(BadInputTest, OutputWhoseTimesCannotBeSetIsLeftAsItWas) {
 }
 
 // A start the file system cannot hold is clamped without a word: the run
-// fails, and leaves the data it wrote.
+// fails, and keeps the data it wrote beside the output's name.
 TEST_F(BadInputTest, StartTimeTheFileSystemCannotKeepFailsTheRun) {
     if (KeepsAnyFileTime(dir.path())) {
         GTEST_SKIP() << "this file system keeps any time";
@@ -802,8 +801,11 @@ TEST_F(BadInputTest, StartTimeTheFileSystemCannotKeepFailsTheRun) {
         << result.output;
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors,
-              OutputFailure({recording, "out.zrl"}, "the file system kept another time"));
-    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), kOutputHeaderSize + kSamples * 4);
+              OutputFailure({recording, "out.zrl"}, "the file system kept another time; the " +
+                                                        std::to_string(kSamples) +
+                                                        " values are in out.zrl.part"));
+    EXPECT_FALSE(FileExists(dir.File("out.zrl")));
+    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl.part")).size(), kOutputHeaderSize + kSamples * 4);
 }
 
 // A large recording converted into out.zrl by a child started so; its
@@ -928,8 +930,8 @@ TEST_F(BadInputTest, RecordingFailingDuringTheScanFailsTheCopy) {
                         RefusedText(recording) + kInvalidFileText));
     EXPECT_EQ(result.errors, ReasonText(recording, "the recording could not be read"));
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(ReadFileBytes(dir.File("out.zrl")).size(), kOutputHeaderSize);
-    EXPECT_EQ(ReadFileBytes(recording), ring);  // whole again, as the driver left it
+    EXPECT_FALSE(FileExists(dir.File("out.zrl")));  // begun, with no value
+    EXPECT_EQ(ReadFileBytes(recording), ring);      // whole again, as the driver left it
 }
 
 }  // namespace

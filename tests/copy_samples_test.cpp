@@ -10,6 +10,7 @@
 #include "output_header.h"
 #include "system_error.h"
 #include "test_support.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ protected:
     }
 
     // The samples after the header, as the stream positions the fake delivered.
-    std::vector<int32_t> WrittenSamples() const {
-        const std::string bytes = ReadFileBytes(out);
+    std::vector<int32_t> WrittenSamples(const std::string& file = "") const {
+        const std::string bytes = ReadFileBytes(file.empty() ? out : file);
         std::vector<int32_t> values((bytes.size() - kOutputHeaderSize) / 4);
         memcpy(values.data(), bytes.data() + kOutputHeaderSize, values.size() * 4);
         return values;
@@ -88,13 +89,27 @@ TEST_F(CopySamplesTest, NoDataGivesAHeaderOnlyFileWithItsTimes) {
     EXPECT_EQ(GetFileTimes(out).lastWrite, kStart);
 }
 
-TEST_F(CopySamplesTest, ImpossibleCountIsAFailedReadAndWritesNothingOfIt) {
+// What came before a failed read is kept beside the output, with its
+// start; nothing of the block the driver got wrong.
+TEST_F(CopySamplesTest, ImpossibleCountIsAFailedReadAndKeepsWhatCameBefore) {
     for (const int bad : {-1, 8193}) {
         device = FakeDevice();
+        RemoveFile(out + ".part");
         EXPECT_EQ(Copy({8192, bad}, out), kCopyReadFailed) << bad;
-        EXPECT_EQ(WrittenSamples(), Positions(8192)) << bad;
-        EXPECT_EQ(GetFileTimes(out).lastWrite, kStart) << bad;
+        EXPECT_FALSE(FileExists(out));
+        EXPECT_EQ(WrittenSamples(out + ".part"), Positions(8192)) << bad;
+        EXPECT_EQ(GetFileTimes(out + ".part").lastWrite, kStart) << bad;
+        EXPECT_EQ(errors, "zrl2volt: " + input +
+                              ": the recording could not be read; the 8192 values before are in " +
+                              out + ".part\n");
+        EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>{"out.zrl.part"});
     }
+    // Nothing copied, nothing kept.
+    device = FakeDevice();
+    RemoveFile(out + ".part");
+    EXPECT_EQ(Copy({-1}, out), kCopyReadFailed);
+    EXPECT_EQ(errors, "zrl2volt: " + input + ": the recording could not be read\n");
+    EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>());
 }
 
 TEST_F(CopySamplesTest, FileThatCannotBeCreatedFailsAtTheFirstWrite) {
@@ -168,8 +183,12 @@ TEST_F(CopySamplesTest, EveryWriteButTheLastEndsOnA32KiBBoundary) {
         start.skipValues = c.skip;
         std::vector<uint64_t> sizes;
         device.beforeRead = [&] {
-            // By its size alone: the copy holds the file unshared where it can.
-            sizes.push_back((std::filesystem::file_size(out) - kOutputHeaderSize) / 4);
+            // The new file, by its size alone: the copy holds it unshared where it can.
+            std::string written;
+            for (const std::string& name : ListDirectory(dir.path())) {
+                written = name.find(kNewFileMark) != std::string::npos ? dir.File(name) : written;
+            }
+            sizes.push_back((std::filesystem::file_size(written) - kOutputHeaderSize) / 4);
         };
         EXPECT_EQ(Copy(c.blocks, out), kCopyDone) << c.what;
         uint32_t delivered = 0;

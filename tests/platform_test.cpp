@@ -55,16 +55,31 @@ TEST_F(OpenOutputTest, KnowsTheOpenFileByAnyPathAndTellsApartOthers) {
     EXPECT_EQ(ReadFileBytes(recording), "the recording");
 }
 
-TEST_F(OpenOutputTest, TruncatesOnlyWhenAskedAndWritesFromTheStart) {
+// The name is opened as it is, never created; a new file is created only
+// where there is none, and takes the name whole.
+TEST_F(OpenOutputTest, OpensWhatIsThereAndReplacesItByAWholeNewFile) {
     OpenRefusal refusal = OpenRefusal::kNone;
-    const OutputHandle file = OpenOutputFile(recording.c_str(), &refusal);
+    EXPECT_EQ(OpenOutputFile(dir.File("absent.zrl").c_str(), &refusal), kNoFile);
+    EXPECT_EQ(refusal, OpenRefusal::kAbsent);
+    EXPECT_FALSE(FileExists(dir.File("absent.zrl")));
+    bool taken = false;
+    EXPECT_EQ(CreateNewFile(recording, &taken), kNoFile);
+    EXPECT_TRUE(taken);
+    OutputHandle earlier = OpenOutputFile(recording.c_str(), &refusal);
+    ASSERT_NE(earlier, kNoFile);
+    const std::string fresh = dir.File("fresh");
+    const OutputHandle file = CreateNewFile(fresh, &taken);
     ASSERT_NE(file, kNoFile);
-    char start[4];
-    EXPECT_EQ(ReadFileStart(file, start, sizeof start), 4);
-    ASSERT_TRUE(TruncateFile(file));
+    EXPECT_FALSE(taken);
     EXPECT_EQ(WriteToFile(file, "new", 3), 3U);
+    EXPECT_TRUE(TakeModeOf(file, earlier));
     EXPECT_TRUE(CloseFile(file));
+    EXPECT_TRUE(MoveOver(fresh, recording, &earlier));
+    EXPECT_EQ(earlier, kNoFile);
     EXPECT_EQ(ReadFileBytes(recording), "new");
+    EXPECT_FALSE(FileExists(fresh));
+    EXPECT_TRUE(RemoveFile(recording));
+    EXPECT_FALSE(FileExists(recording));
 }
 
 // What each kind of output is taken for; the null device is a stream

@@ -237,7 +237,9 @@ TEST_F(DamagedOutputTest, StartTimeMatchesToTwoSeconds) {
     EXPECT_EQ(result.exitCode, 1);
 }
 
-TEST_F(DamagedOutputTest, OutputsCutShortByASizeLimitAreCaught) {
+// A size limit that stops the copy leaves no output to be taken for one:
+// there is nothing under the name to verify.
+TEST_F(DamagedOutputTest, OutputsCutShortByASizeLimitAreNeverLeft) {
     ChildSetup setup;
     setup.fileSizeLimit =
         kOutputHeaderSize + size_t{4} * 9000 + 2;  // inside a value, inside the second write
@@ -247,7 +249,8 @@ TEST_F(DamagedOutputTest, OutputsCutShortByASizeLimitAreCaught) {
         GTEST_SKIP() << "no file size limits here";
     }
     EXPECT_EQ(converted.exitCode, 1);
-    ExpectVerdict(recording, "limited.volt", "cut short: 9000 values and 2 bytes of 24799");
+    ExpectVerdict(recording, "limited.volt", "no such file",
+                  "zrl2volt: limited.volt: No such file or directory\n");
 }
 
 TEST_F(VerifyTest, FilesThatCannotBeComparedSayWhy) {

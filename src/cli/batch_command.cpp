@@ -11,7 +11,7 @@
 #include "console.h"
 #include "convert_recording.h"
 #include "file.h"
-#include "interrupts.h"
+#include "process_guard.h"
 #include "output_names.h"
 #include "report_format.h"
 #include "system_error.h"
@@ -182,9 +182,9 @@ std::string LineFor(const BatchRequest& request, size_t index, const ProgramArgu
 // One after the other, in this process.
 void ConvertInTurn(const BatchRequest& request, const std::vector<ProgramArgument>& outputs,
                    BatchReport& report) {
-    for (size_t i = 0; i < request.recordings.size() && !InterruptRequested(); ++i) {
+    for (size_t i = 0; i < request.recordings.size() && !Interrupted(); ++i) {
         const Outcome outcome = ConvertHere(request.recordings[i], outputs[i]);
-        if (InterruptRequested()) {
+        if (Interrupted()) {
             return;  // its new file is gone; it has no line
         }
         report.End(i, LineFor(request, i, outputs[i], outcome), outcome.saved);
@@ -220,6 +220,9 @@ std::string CopyLine(const BatchRequest& request, size_t index, const ProgramArg
     return LineFor(request, index, output, failed);
 }
 
+// How often a wait for the copies looks for an interrupt to pass on.
+constexpr int kInterruptCheckMs = 20;
+
 struct RunningCopy {
     ChildProcess process;
     size_t index;
@@ -232,7 +235,7 @@ void ConvertInCopies(const BatchRequest& request, const std::vector<ProgramArgum
     std::vector<RunningCopy> running;
     bool passedOn = false;
     for (size_t next = 0; next < request.recordings.size() || !running.empty();) {
-        while (!InterruptRequested() && running.size() < jobs && next < request.recordings.size()) {
+        while (!Interrupted() && running.size() < jobs && next < request.recordings.size()) {
             RunningCopy copy{{}, next++};
             if (StartChild(CopyArguments(request, copy.index), &copy.process)) {
                 running.push_back(copy);
@@ -247,10 +250,10 @@ void ConvertInCopies(const BatchRequest& request, const std::vector<ProgramArgum
         if (running.empty()) {
             return;
         }
-        if (InterruptRequested() && !passedOn) {
+        if (Interrupted() && !passedOn) {
             passedOn = true;
             for (const RunningCopy& copy : running) {
-                InterruptChild(copy.process, InterruptSignal());
+                InterruptChild(copy.process);
             }
         }
         std::vector<ChildProcess> processes;
@@ -258,13 +261,13 @@ void ConvertInCopies(const BatchRequest& request, const std::vector<ProgramArgum
             processes.push_back(copy.process);
         }
         ChildEnd end;
-        const int ended = WaitForAnyChild(processes, &end);
+        const int ended = WaitForAnyChild(processes, kInterruptCheckMs, &end);
         if (ended < 0) {
-            continue;  // a signal: passed on above
+            continue;  // none yet: an interrupt is passed on above
         }
         const size_t index = running[static_cast<size_t>(ended)].index;
         running.erase(running.begin() + ended);
-        if (InterruptRequested() && end.signal != 0) {
+        if (Interrupted() && end.signal != 0) {
             continue;  // interrupted, its new file removed: no line
         }
         bool saved = false;
@@ -337,9 +340,13 @@ int RunBatch(const BatchRequest& request, const std::vector<ProgramArgument>& ou
     if (jobs <= 1) {
         ConvertInTurn(request, outputs, report);
     } else {
+        // The copies end as an interrupted run does; this one waits for them
+        // and reports those that ended before it ends the same way.
+        DeferInterrupts();
         ConvertInCopies(request, outputs, jobs, report);
+        AllowInterrupts();
     }
-    if (InterruptRequested()) {
+    if (Interrupted()) {
         report.Flush();
         EndByInterrupt();
     }

@@ -10,7 +10,7 @@
 #include "driver_key.h"
 #include "file_reasons.h"
 #include "file_report.h"
-#include "interrupts.h"
+#include "process_guard.h"
 #include "quoted_name.h"
 #include "verify_output.h"
 
@@ -214,7 +214,6 @@ int RunConvertCommand(const std::vector<ProgramArgument>& args) {
     if (!clash.empty()) {
         return UsageError(clash);
     }
-    NoteInterrupts();
     return RunBatch(command.request, outputs);
 }
 

@@ -5,6 +5,7 @@
 #include "console.h"
 #include "copy_samples.h"
 #include "file_time.h"
+#include "process_guard.h"
 #include "recording_reader.h"
 #include "recording_summary.h"
 
@@ -48,9 +49,11 @@ int ConvertRecording(const char* inputPath, const char* outputPath, SavedFacts* 
     sources.recording = inputPath;
     sources.driverLibrary = library.empty() ? nullptr : library.c_str();
     const CopyResult copied = CopySamples(reader, start, sources, outputPath);
+    if (Interrupted()) {
+        EndByInterrupt();  // with the recording closed and no new file left
+    }
     if (copied == kCopyReadFailed) {
         PrintInvalidRecording(inputPath);
-        PrintFailure(inputPath, kRecordingUnreadable);
     }
     if (copied == kCopyDone && saved != nullptr) {
         const RecordingInfo& info = reader.Info();

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "output_file.h"
+#include "process_guard.h"
 
 namespace {
 
@@ -36,11 +38,12 @@ void HoldDelivered(PendingValues& pending, const DeliveredBlock& block) {
 }
 
 // Writes the first `values` held and moves the rest to the front.
-bool WriteHeld(OutputHandle output, PendingValues& pending, uint32_t values, std::string* reason) {
+bool WriteHeld(WholeFile& output, PendingValues& pending, uint32_t values, OutputStatus* status) {
     if (values == 0) {
         return true;
     }
-    if (WriteBlock(output, pending.buffer, values * sizeof(int32_t), reason) < 1) {
+    *status = WriteWholeFile(output, pending.buffer, values * sizeof(int32_t));
+    if (!status->ok()) {
         return false;
     }
     pending.written += values;
@@ -57,23 +60,26 @@ uint32_t UpToBoundary(const PendingValues& pending) {
     return boundary > start ? static_cast<uint32_t>(boundary - start) : 0;
 }
 
-// Moves blocks until the driver delivers a short or empty one; `*reason`
-// says why a write failed.
-CopyResult CopyBlocks(RecordingReader& reader, OutputHandle output, PendingValues& pending,
-                      std::string* reason) {
+// Moves blocks until the driver delivers a short or empty one, or an
+// interrupt comes; `*status` says why a write failed.
+CopyResult CopyBlocks(RecordingReader& reader, WholeFile& output, PendingValues& pending,
+                      OutputStatus* status) {
     for (uint32_t block = 0;; ++block) {
+        if (Interrupted()) {
+            return kCopyInterrupted;
+        }
         const DeliveredBlock read = reader.ReadBlock(pending.buffer + pending.held);
         if (read.status == DeliveredBlock::kEnd) {
-            return WriteHeld(output, pending, pending.held, reason) ? kCopyDone : kCopySaveFailed;
+            return WriteHeld(output, pending, pending.held, status) ? kCopyDone : kCopySaveFailed;
         }
         if (read.status == DeliveredBlock::kFailed) {
             // Nothing of a block the driver got wrong is written; what came before is.
-            WriteHeld(output, pending, pending.held, reason);
-            return kCopyReadFailed;
+            return WriteHeld(output, pending, pending.held, status) ? kCopyReadFailed
+                                                                    : kCopySaveFailed;
         }
         Print("\r Save = %u Ks.      ", static_cast<unsigned>(SavedKiloSamples(block)));
         HoldDelivered(pending, read);
-        if (!WriteHeld(output, pending, read.last ? pending.held : UpToBoundary(pending), reason)) {
+        if (!WriteHeld(output, pending, read.last ? pending.held : UpToBoundary(pending), status)) {
             return kCopySaveFailed;
         }
         if (read.last) {
@@ -82,31 +88,87 @@ CopyResult CopyBlocks(RecordingReader& reader, OutputHandle output, PendingValue
     }
 }
 
-// The copy into the output that was opened.
-CopyResult CopyInto(RecordingReader& reader, OutputHandle output, const char* outputPath,
-                    const FILETIME& startTime) {
-    PendingValues pending;
-    std::string reason;
-    CopyResult result = CopyBlocks(reader, output, pending, &reason);
-    if (result == kCopySaveFailed) {
-        PrintSaveError(outputPath, reason);
+// The files a run reads from, as the output's rule keeps them.
+std::vector<KeptFile> KeptFiles(const RunSources& sources) {
+    return {{sources.recording, "the recording itself"},
+            {sources.driverLibrary, "the QV918E driver library"}};
+}
+
+// After a failure that left `values` worth keeping in the new file: they go
+// under the output's name with kPartSuffix, and `said` tells where.
+void KeepPart(WholeFile& output, const FILETIME& startTime, const RunSources& sources,
+              const char* outputPath, const std::string& values, std::string* said) {
+    const OutputStatus kept = KeepOutputPart(&output, startTime, KeptFiles(sources));
+    if (kept.ok()) {
+        *said += "; the " + values + " are in " + outputPath + kPartSuffix;
+    } else {
+        PrintFailure(std::string(outputPath) + kPartSuffix, kept.reason);
     }
-    // Data that the system could not write out may show only at the close,
-    // and a time the file system could not keep only once it was set.
-    if (CloseOutputFile(&output, &startTime, &reason) < 0 && result == kCopyDone) {
-        PrintSaveError(outputPath, reason);
-        result = kCopySaveFailed;
+}
+
+// The recording failed after the values written: they are kept, if any.
+void KeepRead(WholeFile& output, const PendingValues& pending, const FILETIME& startTime,
+              const RunSources& sources, const char* outputPath) {
+    std::string said = kRecordingUnreadable;
+    if (pending.written > 0 && !output.newPath.empty()) {
+        KeepPart(output, startTime, sources, outputPath,
+                 std::to_string(pending.written) + " values before", &said);
+    }
+    DiscardWholeFile(&output);
+    PrintFailure(sources.recording, said);
+}
+
+// Data that the system could not write out may show only at the close,
+// and a time the file system could not keep only once it was set: the
+// data is whole then, and kept beside the name.
+CopyResult PutInPlace(WholeFile& output, const PendingValues& pending, const FILETIME& startTime,
+                      const RunSources& sources, const char* outputPath) {
+    const OutputStatus status = CloseOutputFile(&output, startTime);
+    if (status.ok()) {
+        return kCopyDone;
+    }
+    std::string said = status.reason;
+    if (status.reason == kTimeNotKept) {
+        KeepPart(output, startTime, sources, outputPath,
+                 std::to_string(pending.written) + " values", &said);
+    }
+    DiscardWholeFile(&output);
+    PrintSaveError(outputPath, said);
+    return kCopySaveFailed;
+}
+
+// The copy into the output that was begun.
+CopyResult CopyInto(RecordingReader& reader, WholeFile& output, const FILETIME& startTime,
+                    const RunSources& sources, const char* outputPath) {
+    PendingValues pending;
+    OutputStatus status;
+    const CopyResult result = CopyBlocks(reader, output, pending, &status);
+    switch (result) {
+        case kCopyDone:
+            return PutInPlace(output, pending, startTime, sources, outputPath);
+        case kCopyReadFailed:
+            KeepRead(output, pending, startTime, sources, outputPath);
+            break;
+        case kCopySaveFailed:
+            DiscardWholeFile(&output);
+            PrintSaveError(outputPath, status.reason);
+            break;
+        case kCopyInterrupted:
+            DiscardWholeFile(&output);
+            PrintFailure(outputPath, "interrupted");
+            break;
     }
     return result;
 }
 
 // An output that could not be created, for `reason`: the first block read
 // shows the failure as a copy's first write would, and no more is read.
-CopyResult ShowUncreatedOutput(RecordingReader& reader, const char* outputPath,
-                               const std::string& reason) {
+CopyResult ShowUncreatedOutput(RecordingReader& reader, const RunSources& sources,
+                               const char* outputPath, const std::string& reason) {
     static int32_t buffer[kBlockValues];
     const DeliveredBlock read = reader.ReadBlock(buffer);
     if (read.status == DeliveredBlock::kFailed) {
+        PrintFailure(sources.recording, kRecordingUnreadable);
         return kCopyReadFailed;
     }
     if (read.status == DeliveredBlock::kValues) {
@@ -116,26 +178,41 @@ CopyResult ShowUncreatedOutput(RecordingReader& reader, const char* outputPath,
     return kCopySaveFailed;
 }
 
+// While a new file exists, an interrupt ends the copy at its next block
+// instead of the process, so that the file is removed first.
+struct DeferredInterrupts {
+    DeferredInterrupts() { DeferInterrupts(); }
+    ~DeferredInterrupts() { AllowInterrupts(); }
+    DeferredInterrupts(const DeferredInterrupts&) = delete;
+    DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
+};
+
+CopyResult CopyToOutput(RecordingReader& reader, const DataStart& start, const RunSources& sources,
+                        const char* outputPath) {
+    const RecordingInfo& info = reader.Info();
+    WholeFile output;
+    OutputStatus status =
+        CheckOutputFile(outputPath, info.channelCount, KeptFiles(sources), &output);
+    const DeferredInterrupts deferred;  // after a pipe's open, which waits for its reader
+    if (status.ok()) {
+        status = BeginOutputFile(&output, info.channelCount, info.frequency, kConversionFormatFlag);
+    }
+    if (status.kind == OutputStatus::kRefused) {
+        PrintSaveError(outputPath, status.reason);  // before any block is read
+        return kCopySaveFailed;
+    }
+    if (!status.ok()) {
+        return ShowUncreatedOutput(reader, sources, outputPath, status.reason);
+    }
+    return CopyInto(reader, output, start.startTime, sources, outputPath);
+}
+
 }  // namespace
 
 CopyResult CopySamples(RecordingReader& reader, const DataStart& start, const RunSources& sources,
                        const char* outputPath) {
-    const RecordingInfo& info = reader.Info();
     reader.SeekData(start);
-    OutputFailure failure;
-    const OutputHandle output =
-        CreateOutputFile(outputPath, info.channelCount, info.frequency, kConversionFormatFlag,
-                         {{sources.recording, "the recording itself"},
-                          {sources.driverLibrary, "the QV918E driver library"}},
-                         &failure);
-    CopyResult result = kCopySaveFailed;
-    if (failure.refused) {
-        PrintSaveError(outputPath, failure.reason);  // before any block is read
-    } else if (output == kNoFile) {
-        result = ShowUncreatedOutput(reader, outputPath, failure.reason);
-    } else {
-        result = CopyInto(reader, output, outputPath, start.startTime);
-    }
+    const CopyResult result = CopyToOutput(reader, start, sources, outputPath);
     reader.Close();
     return result;
 }

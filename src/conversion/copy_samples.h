@@ -6,7 +6,7 @@
 
 #include "recording_reader.h"
 
-enum CopyResult { kCopyDone = 1, kCopySaveFailed = 0, kCopyReadFailed = -1 };
+enum CopyResult { kCopyDone = 1, kCopySaveFailed = 0, kCopyReadFailed = -1, kCopyInterrupted = -2 };
 
 // The files a run reads from, which its output must never replace.
 struct RunSources {
@@ -14,10 +14,13 @@ struct RunSources {
     const char* driverLibrary = nullptr;  // null when unknown
 };
 
-// Writes the output file from `start` on, stamps it with the start time, and
-// closes it and the recording. One buffer of two blocks serves the whole
+// Writes the output file from `start` on, stamps it with the start time,
+// puts it under its name whole, and closes the recording; says on standard
+// error why it failed, the recording's read failure among them, and what
+// it kept (see KeepOutputPart). One buffer of two blocks serves the whole
 // copy: each block read costs at most one write, and every write but the
-// last ends on a 32 KiB boundary of the file.
+// last ends on a 32 KiB boundary of the file. kCopyInterrupted when an
+// interrupt ended it, leaving the name as it was.
 CopyResult CopySamples(RecordingReader& reader, const DataStart& start, const RunSources& sources,
                        const char* outputPath);
 

@@ -24,13 +24,12 @@ struct ChildEnd {
 // False, with the system's error, when it could not be started.
 bool StartChild(const std::vector<std::string>& args, ChildProcess* child);
 
-// Waits until one of `children` has ended, then reads what it wrote and
-// frees it. Returns its index; -1 when the wait was interrupted by a signal
-// of this process, or failed.
-int WaitForAnyChild(const std::vector<ChildProcess>& children, ChildEnd* end);
+// Waits up to `timeoutMs` for one of `children` to end, then reads what it
+// wrote and frees it. Returns its index; -1 when none ended in that time.
+int WaitForAnyChild(const std::vector<ChildProcess>& children, int timeoutMs, ChildEnd* end);
 
 // Asks a running copy to end as an interrupt would, so that it removes its
 // unfinished output.
-void InterruptChild(const ChildProcess& child, int signal);
+void InterruptChild(const ChildProcess& child);
 
 #endif  // ZRL2VOLT_PLATFORM_CHILD_PROCESS_H_

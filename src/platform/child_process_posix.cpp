@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 
 extern char** environ;
 
@@ -48,6 +49,19 @@ bool SpawnWithPipe(const std::vector<std::string>& args, int pipeWrite, pid_t* p
     return failed == 0;
 }
 
+// Reaps one of this process's children that has ended, within `timeoutMs`.
+pid_t WaitForEnd(int timeoutMs, int* status) {
+    constexpr int kStepMs = 2;
+    for (int waited = 0;; waited += kStepMs) {
+        const pid_t pid = waitpid(-1, status, WNOHANG);
+        if (pid != 0 || waited >= timeoutMs) {
+            return pid;
+        }
+        const timespec step{0, kStepMs * 1000000L};
+        nanosleep(&step, nullptr);
+    }
+}
+
 }  // namespace
 
 bool StartChild(const std::vector<std::string>& args, ChildProcess* child) {
@@ -69,12 +83,10 @@ bool StartChild(const std::vector<std::string>& args, ChildProcess* child) {
     return true;
 }
 
-int WaitForAnyChild(const std::vector<ChildProcess>& children, ChildEnd* end) {
+int WaitForAnyChild(const std::vector<ChildProcess>& children, int timeoutMs, ChildEnd* end) {
     int status = 0;
-    // Interrupted by a signal of this run, the wait returns so that the run
-    // can pass it on; with no handler it goes on by itself.
-    const pid_t pid = waitpid(-1, &status, 0);
-    if (pid < 0) {
+    const pid_t pid = WaitForEnd(timeoutMs, &status);
+    if (pid <= 0) {
         return -1;
     }
     for (size_t i = 0; i < children.size(); ++i) {
@@ -91,6 +103,6 @@ int WaitForAnyChild(const std::vector<ChildProcess>& children, ChildEnd* end) {
     return -1;
 }
 
-void InterruptChild(const ChildProcess& child, int signal) {
-    kill(static_cast<pid_t>(child.process), signal);
+void InterruptChild(const ChildProcess& child) {
+    kill(static_cast<pid_t>(child.process), SIGTERM);
 }

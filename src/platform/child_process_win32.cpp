@@ -100,13 +100,13 @@ bool StartChild(const std::vector<std::string>& args, ChildProcess* child) {
     return true;
 }
 
-int WaitForAnyChild(const std::vector<ChildProcess>& children, ChildEnd* end) {
+int WaitForAnyChild(const std::vector<ChildProcess>& children, int timeoutMs, ChildEnd* end) {
     std::vector<HANDLE> handles;
     for (const ChildProcess& child : children) {
         handles.push_back(reinterpret_cast<HANDLE>(child.process));
     }
     const DWORD woke =
-        WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, INFINITE);
+        WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, static_cast<DWORD>(timeoutMs));
     if (woke >= WAIT_OBJECT_0 + handles.size()) {
         return -1;
     }
@@ -122,7 +122,7 @@ int WaitForAnyChild(const std::vector<ChildProcess>& children, ChildEnd* end) {
     return static_cast<int>(index);
 }
 
-void InterruptChild(const ChildProcess&, int) {
+void InterruptChild(const ChildProcess&) {
     // A console's Ctrl-C and Ctrl-Break reach every process attached to it,
     // the copies among them, which end as an interrupted run does.
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "unix_time.h"
@@ -70,12 +71,13 @@ OutputHandle OpenOutputFile(const char* path, OpenRefusal* refusal) {
         return kNoFile;
     }
     const bool fifo = exists && S_ISFIFO(named.st_mode);
-    const int flags = fifo ? O_WRONLY : O_RDWR | O_CREAT;
+    const int flags = fifo ? O_WRONLY : O_RDWR;
     int fd = -1;
     do {
-        fd = open(path, flags | O_CLOEXEC | O_NOCTTY, 0666);
+        fd = open(path, flags | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        *refusal = errno == ENOENT ? OpenRefusal::kAbsent : OpenRefusal::kNone;
         return kNoFile;
     }
     if (!OpenedAsChosen(fd, fifo, refusal)) {
@@ -141,14 +143,11 @@ int64_t ReadFileStart(OutputHandle file, void* data, uint32_t bytes) {
     return got;
 }
 
-bool TruncateFile(OutputHandle file) {
-    return ftruncate(Descriptor(file), 0) == 0 && lseek(Descriptor(file), 0, SEEK_SET) == 0;
-}
-
 uint32_t WriteToFile(OutputHandle file, const void* data, uint32_t bytes) {
     const char* next = static_cast<const char*>(data);
     uint32_t written = 0;
     while (written < bytes) {
+        errno = 0;
         const ssize_t n = write(Descriptor(file), next + written, bytes - written);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -187,4 +186,43 @@ bool ReadLastWriteTime(OutputHandle file, uint64_t* time) {
 
 bool CloseFile(OutputHandle file) {
     return close(Descriptor(file)) == 0;
+}
+
+OutputHandle CreateNewFile(const std::string& path, bool* taken) {
+    int fd = -1;
+    do {
+        fd =
+            open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    *taken = fd < 0 && errno == EEXIST;
+    return fd < 0 ? kNoFile : fd;
+}
+
+bool TakeModeOf(OutputHandle file, OutputHandle earlier) {
+    struct stat info {};
+    if (fstat(Descriptor(earlier), &info) != 0) {
+        return false;
+    }
+    // The owner first: a change of owner may clear the mode's set-id bits.
+    if (geteuid() == 0 && fchown(Descriptor(file), info.st_uid, info.st_gid) != 0) {
+        return false;
+    }
+    return fchmod(Descriptor(file), info.st_mode & 0777) == 0;
+}
+
+bool MoveOver(const std::string& from, const std::string& to, OutputHandle* held) {
+    // The earlier file stays held until its name is the new file's, so that
+    // a second run finds it taken until then.
+    const bool moved = rename(from.c_str(), to.c_str()) == 0;
+    const int error = errno;
+    if (*held != kNoFile) {
+        close(Descriptor(*held));
+        *held = kNoFile;
+    }
+    errno = error;
+    return moved;
+}
+
+bool RemoveFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
 }

@@ -87,13 +87,16 @@ OutputHandle OpenOutputFile(const char* path, OpenRefusal* refusal) {
     }
     // Unshared: a second run, the recording the driver reads and the loaded
     // driver itself are all refused here.
-    const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_ARCHIVE, nullptr);
     const DWORD error = GetLastError();
     if (file == INVALID_HANDLE_VALUE &&
         (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
          error == ERROR_USER_MAPPED_FILE)) {
         *refusal = OpenRefusal::kInUse;
+    }
+    if (file == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND) {
+        *refusal = OpenRefusal::kAbsent;
     }
     SetLastError(error);
     return reinterpret_cast<OutputHandle>(file);
@@ -141,16 +144,12 @@ int64_t ReadFileStart(OutputHandle file, void* data, uint32_t bytes) {
     return got;
 }
 
-bool TruncateFile(OutputHandle file) {
-    LARGE_INTEGER start{};
-    return SetFilePointerEx(ToHandle(file), start, nullptr, FILE_BEGIN) != 0 &&
-           SetEndOfFile(ToHandle(file)) != 0;
-}
-
 uint32_t WriteToFile(OutputHandle file, const void* data, uint32_t bytes) {
     // One call: the count it reports is what reached the file, failure or not.
     DWORD written = 0;
-    WriteFile(ToHandle(file), data, bytes, &written, nullptr);
+    if (WriteFile(ToHandle(file), data, bytes, &written, nullptr) != 0 && written < bytes) {
+        SetLastError(0);  // taken short without an error
+    }
     return written;
 }
 
@@ -177,4 +176,34 @@ bool ReadLastWriteTime(OutputHandle file, uint64_t* time) {
 
 bool CloseFile(OutputHandle file) {
     return CloseHandle(ToHandle(file)) != 0;
+}
+
+OutputHandle CreateNewFile(const std::string& path, bool* taken) {
+    // Unshared, as the file it replaces was opened; CREATE_NEW fails on any
+    // name that is there, a link among them.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, nullptr);
+    const DWORD error = GetLastError();
+    *taken = file == INVALID_HANDLE_VALUE &&
+             (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    SetLastError(error);
+    return reinterpret_cast<OutputHandle>(file);
+}
+
+bool TakeModeOf(OutputHandle, OutputHandle) {
+    return true;  // a new file takes its folder's access rules, as the earlier one did
+}
+
+bool MoveOver(const std::string& from, const std::string& to, OutputHandle* held) {
+    // A file held open cannot be replaced here: it is let go just before.
+    if (*held != kNoFile) {
+        CloseHandle(ToHandle(*held));
+        *held = kNoFile;
+    }
+    return MoveFileExA(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool RemoveFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) != 0;
 }

@@ -3,15 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "file.h"
+#include "process_guard.h"
 #include "recording_format.h"
 #include "sample_pattern.h"
-#include "system_error.h"
+#include "whole_file.h"
 
 namespace {
 
 constexpr size_t kBlockBytes = size_t{4} << 20;
-constexpr char kInUse[] = "being written by another run";
 
 std::vector<uint8_t> HeaderBytes(const GeneratorSettings& settings, const RecordingPlan& plan) {
     std::vector<uint8_t> header(kHeaderBytes, 0);
@@ -50,19 +49,13 @@ void FillSlot(const GeneratorSettings& settings, const RecordingPlan& plan, uint
     }
 }
 
-// The system's words for the error of the call that just failed.
-std::string LastErrorText() {
-    return SystemErrorText(LastSystemError());
-}
-
 // "" when all `bytes` were written, else why not.
-std::string WriteFailure(OutputHandle file, const uint8_t* data, size_t bytes) {
-    const auto size = static_cast<uint32_t>(bytes);
-    return WriteToFile(file, data, size) == size ? "" : LastErrorText();
+std::string WriteFailure(WholeFile& file, const uint8_t* data, size_t bytes) {
+    return WriteWholeFile(file, data, static_cast<uint32_t>(bytes)).reason;
 }
 
 std::string SlotsWriteFailure(const GeneratorSettings& settings, const RecordingPlan& plan,
-                              OutputHandle file) {
+                              WholeFile& file) {
     const size_t slotsPerBlock = kBlockBytes / settings.sectorSize;
     std::vector<uint8_t> block(slotsPerBlock * settings.sectorSize);
     for (uint32_t slot = 0; slot < plan.sectorCount;) {
@@ -70,7 +63,8 @@ std::string SlotsWriteFailure(const GeneratorSettings& settings, const Recording
         for (; used < block.size() && slot < plan.sectorCount; used += settings.sectorSize) {
             FillSlot(settings, plan, slot++, block.data() + used);
         }
-        std::string failure = WriteFailure(file, block.data(), used);
+        std::string failure =
+            Interrupted() ? "interrupted" : WriteFailure(file, block.data(), used);
         if (!failure.empty()) {
             return failure;
         }
@@ -78,37 +72,33 @@ std::string SlotsWriteFailure(const GeneratorSettings& settings, const Recording
     return "";
 }
 
-// Only an empty file or an earlier recording is replaced, so that a mistyped
-// name costs the user no other file; all is checked on the open file, so
-// that no other file can take its place between the check and the write. A
-// device or pipe takes the recording as a stream. "" when the recording may
-// be written, else why not, the file left as it was.
-std::string ReplaceRefusal(OutputHandle file) {
-    if (!IsRegularFile(file)) {
-        return "";
-    }
-    if (!LockForThisRun(file)) {
-        return kInUse;
-    }
-    uint8_t start[sizeof kRecordingMagic];
-    const int64_t got = ReadFileStart(file, start, sizeof start);
-    if (got < 0) {
-        return LastErrorText();
-    }
-    if (got == 0) {
-        return "";
-    }
-    if (got < static_cast<int64_t>(sizeof start) ||
-        std::memcmp(start, kRecordingMagic, sizeof start) != 0) {
-        return "not a recording; left as it is";
-    }
-    return TruncateFile(file) ? "" : LastErrorText();
+bool IsRecordingStart(const uint8_t* start, size_t bytes) {
+    return bytes == sizeof kRecordingMagic &&
+           std::memcmp(start, kRecordingMagic, sizeof kRecordingMagic) == 0;
 }
 
-// Why the recording could not be written to the open file, or "".
+// Only an empty file or an earlier recording is replaced, so that a mistyped
+// name costs the user no other file; a terminal or a disk never is.
+ReplaceRule RecordingRule() {
+    ReplaceRule rule;
+    rule.startBytes = sizeof kRecordingMagic;
+    rule.isFormatStart = IsRecordingStart;
+    rule.otherFormat = "not a recording; left as it is";
+    return rule;
+}
+
+// Why the recording could not be written whole under `path`, or "".
 std::string RecordingWriteFailure(const GeneratorSettings& settings, const RecordingPlan& plan,
-                                  OutputHandle file) {
-    std::string failure = ReplaceRefusal(file);
+                                  const std::string& path) {
+    WholeFile file;
+    OutputStatus status = OpenWholeFile(path, RecordingRule(), &file);
+    // While the new file exists, an interrupt ends the writing at the next
+    // block, so that the file is removed first.
+    DeferInterrupts();
+    if (status.ok()) {
+        status = StartWholeFile(&file);
+    }
+    std::string failure = status.reason;
     if (failure.empty()) {
         const std::vector<uint8_t> header = HeaderBytes(settings, plan);
         failure = WriteFailure(file, header.data(), header.size());
@@ -116,6 +106,11 @@ std::string RecordingWriteFailure(const GeneratorSettings& settings, const Recor
     if (failure.empty()) {
         failure = SlotsWriteFailure(settings, plan, file);
     }
+    if (failure.empty()) {
+        failure = PlaceWholeFile(&file).reason;
+    }
+    DiscardWholeFile(&file);
+    AllowInterrupts();
     return failure;
 }
 
@@ -129,17 +124,7 @@ bool WriteRecording(const GeneratorSettings& settings, const std::string& path,
         *error = invalid;
         return false;
     }
-    OpenRefusal refusal = OpenRefusal::kNone;
-    const OutputHandle file = OpenOutputFile(path.c_str(), &refusal);
-    if (file == kNoFile) {
-        *error = path + ": " +
-                 (refusal == OpenRefusal::kNone ? LastErrorText() : OpenRefusalText(refusal));
-        return false;
-    }
-    std::string failure = RecordingWriteFailure(settings, plan, file);
-    if (!CloseFile(file) && failure.empty()) {
-        failure = LastErrorText();
-    }
+    const std::string failure = RecordingWriteFailure(settings, plan, path);
     if (!failure.empty()) {
         *error = path + ": " + failure;
         return false;
