@@ -427,9 +427,9 @@ TEST_F(PlantedDriverTest, ALibraryOthersMayWriteThroughItsAclIsNotLoaded) {
     if (Shell("setfacl -m u:nobody:rw '" + library + "'") != 0) {
         GTEST_SKIP() << "no setfacl (Debian's acl), or no ACLs on this file system";
     }
-    ExpectNotRun(ReasonText(library, "not trusted: " + library +
-                                     " is writable by user nobody through its ACL (setfacl -b " +
-                                     library + ")"));
+    ExpectNotRun(ReasonText(
+        library, "not trusted: " + library +
+                     " is writable by user nobody through its ACL (setfacl -b " + library + ")"));
 }
 
 // Nor one whose group has a member besides the trusted owners, who could
@@ -445,8 +445,8 @@ TEST_F(PlantedDriverTest, ALibraryWritableByAGroupWithAnotherMemberIsNotLoaded) 
     const bool given =
         Shell("chgrp " + group + " '" + library + "'") == 0 && SetPermissions(library, 0775);
     if (given) {
-        ExpectNotRun(ReasonText(library, "not trusted: " + library + " is writable by group " + group +
-                                         " (chmod g-w " + library + ")"));
+        ExpectNotRun(ReasonText(library, "not trusted: " + library + " is writable by group " +
+                                             group + " (chmod g-w " + library + ")"));
     }
     Shell("groupdel " + group);
     EXPECT_TRUE(given);
