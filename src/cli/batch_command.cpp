@@ -11,8 +11,8 @@
 #include "console.h"
 #include "convert_recording.h"
 #include "file.h"
-#include "process_guard.h"
 #include "output_names.h"
+#include "process_guard.h"
 #include "report_format.h"
 #include "system_error.h"
 #include "terminal.h"
@@ -37,11 +37,12 @@ std::string FailureReason(const ConsoleCapture& capture, const ProgramArgument& 
     return first.name == recording.path ? first.reason : first.name + ": " + first.reason;
 }
 
-Outcome ConvertHere(const ProgramArgument& recording, const ProgramArgument& output) {
+Outcome ConvertHere(const ProgramArgument& recording, const ProgramArgument& output,
+                    OutputFormat format) {
     ConsoleCapture capture;
     Outcome outcome;
     outcome.saved =
-        ConvertRecording(recording.path.c_str(), output.path.c_str(), &outcome.facts) > 0;
+        ConvertRecording(recording.path.c_str(), output.path.c_str(), format, &outcome.facts) > 0;
     if (!outcome.saved) {
         outcome.reason = FailureReason(capture, recording);
     }
@@ -183,7 +184,7 @@ std::string LineFor(const BatchRequest& request, size_t index, const ProgramArgu
 void ConvertInTurn(const BatchRequest& request, const std::vector<ProgramArgument>& outputs,
                    BatchReport& report) {
     for (size_t i = 0; i < request.recordings.size() && !Interrupted(); ++i) {
-        const Outcome outcome = ConvertHere(request.recordings[i], outputs[i]);
+        const Outcome outcome = ConvertHere(request.recordings[i], outputs[i], request.format);
         if (Interrupted()) {
             return;  // its new file is gone; it has no line
         }

@@ -10,6 +10,7 @@
 #include "driver_key.h"
 #include "file_reasons.h"
 #include "file_report.h"
+#include "hdf5_file.h"
 #include "process_guard.h"
 #include "quoted_name.h"
 #include "verify_output.h"
@@ -181,7 +182,8 @@ int RefuseOptionAsOutput(const ProgramArgument& output) {
                       QuotedName("./" + output.path) + " for a file of that name");
 }
 
-int RunConversion(const std::vector<ProgramArgument>& args) {
+int RunConversion(const std::vector<ProgramArgument>& args,
+                  OutputFormat format = OutputFormat::kZrlvolt) {
     const ProgramArgument& input = args[0];
     const ProgramArgument defaultOutput{kDefaultOutputPath, kDefaultOutputPath, true};
     const ProgramArgument& output = args.size() > 1 ? args[1] : defaultOutput;
@@ -191,7 +193,7 @@ int RunConversion(const std::vector<ProgramArgument>& args) {
     if (!input.exact || !output.exact) {
         return RefuseInexactName(input, output);
     }
-    if (ConvertRecording(input.path.c_str(), output.path.c_str()) > 0) {
+    if (ConvertRecording(input.path.c_str(), output.path.c_str(), format) > 0) {
         Print("\n ZRL file save OK!");
         return 0;
     }
@@ -206,8 +208,13 @@ int RunConvertCommand(const std::vector<ProgramArgument>& args) {
     if (!command.problem.empty()) {
         return UsageError(command.problem);
     }
+    if (command.request.format == OutputFormat::kHdf5 && !Hdf5Available()) {
+        PrintProblem(std::string("--to hdf5: ") + kNoHdf5Reason);
+        return kUsageError;
+    }
     if (!command.batch) {
-        return RunConversion({command.request.recordings[0], command.output});
+        return RunConversion({command.request.recordings[0], command.output},
+                             command.request.format);
     }
     const std::vector<ProgramArgument> outputs = BatchOutputs(command.request);
     const std::string clash = BatchClash(command.request, outputs);

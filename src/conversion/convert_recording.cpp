@@ -17,7 +17,8 @@ void PrintInvalidRecording(const char* inputPath) {
 
 }  // namespace
 
-int ConvertRecording(const char* inputPath, const char* outputPath, SavedFacts* saved) {
+int ConvertRecording(const char* inputPath, const char* outputPath, OutputFormat format,
+                     SavedFacts* saved) {
     RecordingReader reader;
     std::string reason;
     if (reader.FindDriver() && CheckRecordingAccess(inputPath, &reason) != ReadOnlyFile::kOpen) {
@@ -48,7 +49,8 @@ int ConvertRecording(const char* inputPath, const char* outputPath, SavedFacts* 
     RunSources sources;
     sources.recording = inputPath;
     sources.driverLibrary = library.empty() ? nullptr : library.c_str();
-    const CopyResult copied = CopySamples(reader, start, sources, outputPath);
+    uint64_t written = 0;
+    const CopyResult copied = CopySamples(reader, start, sources, outputPath, format, &written);
     if (Interrupted()) {
         EndByInterrupt();  // with the recording closed and no new file left
     }
@@ -57,9 +59,8 @@ int ConvertRecording(const char* inputPath, const char* outputPath, SavedFacts* 
     }
     if (copied == kCopyDone && saved != nullptr) {
         const RecordingInfo& info = reader.Info();
-        const auto values = static_cast<uint64_t>(info.sampleCount > 0 ? info.sampleCount : 0);
-        const uint64_t kept = values > start.skipValues ? values - start.skipValues : 0;
-        saved->frames = info.channelCount > 0 ? kept / static_cast<uint64_t>(info.channelCount) : 0;
+        saved->frames =
+            info.channelCount > 0 ? written / static_cast<uint64_t>(info.channelCount) : 0;
         saved->start = FileTimeToU64(start.startTime);
         saved->frequency = info.frequency;
     }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "output_format.h"
+
 // What a complete conversion wrote.
 struct SavedFacts {
     uint64_t frames = 0;   // whole frames
@@ -11,8 +13,10 @@ struct SavedFacts {
     double frequency = 0;  // frames a second
 };
 
-// 1 after a complete copy, 0 after a failure, each reported on the console;
-// `saved`, where given, says what a complete one wrote.
-int ConvertRecording(const char* inputPath, const char* outputPath, SavedFacts* saved = nullptr);
+// 1 after a complete copy into a file of `format`, 0 after a failure, each
+// reported on the console; `saved`, where given, says what a complete one
+// wrote.
+int ConvertRecording(const char* inputPath, const char* outputPath,
+                     OutputFormat format = OutputFormat::kZrlvolt, SavedFacts* saved = nullptr);
 
 #endif  // ZRL2VOLT_CONVERSION_CONVERT_RECORDING_H_

@@ -105,8 +105,8 @@ int WaitForAnyChild(const std::vector<ChildProcess>& children, int timeoutMs, Ch
     for (const ChildProcess& child : children) {
         handles.push_back(reinterpret_cast<HANDLE>(child.process));
     }
-    const DWORD woke =
-        WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, static_cast<DWORD>(timeoutMs));
+    const DWORD woke = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(),
+                                              FALSE, static_cast<DWORD>(timeoutMs));
     if (woke >= WAIT_OBJECT_0 + handles.size()) {
         return -1;
     }
