@@ -132,7 +132,8 @@ public:
             fprintf(stderr, "\r%*s\r", static_cast<int>(progressWidth_), "");
         }
         if (request_.form == ReportForm::kPlain) {
-            Print("%zu of %zu recordings saved\n", saved_, lines_.size());
+            Print("%s of %s recordings saved\n", std::to_string(saved_).c_str(),
+                  std::to_string(lines_.size()).c_str());
         }
     }
 
@@ -258,6 +259,7 @@ void ConvertInCopies(const BatchRequest& request, const std::vector<ProgramArgum
             }
         }
         std::vector<ChildProcess> processes;
+        processes.reserve(running.size());
         for (const RunningCopy& copy : running) {
             processes.push_back(copy.process);
         }

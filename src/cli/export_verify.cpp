@@ -157,7 +157,7 @@ ExportVerdict CompareFrames(RecordingReader& reader, const DataStart& start,
                             FrameComparison& comparison, const std::string& recordingName,
                             const std::string& outputName) {
     const auto channels = static_cast<size_t>(reader.Info().channelCount);
-    std::vector<int32_t> held(std::max<size_t>(2 * kBlockValues, channels + kBlockValues));
+    std::vector<int32_t> held(std::max<size_t>(size_t{2} * kBlockValues, channels + kBlockValues));
     size_t count = 0;
     reader.SeekData(start);
     for (;;) {

@@ -45,8 +45,7 @@ private:
         if (bytes == 0) {
             return OutputStatus();
         }
-        const OutputStatus status =
-            WriteWholeFile(output, text_.data(), static_cast<uint32_t>(bytes));
+        OutputStatus status = WriteWholeFile(output, text_.data(), static_cast<uint32_t>(bytes));
         if (status.ok()) {
             written_ += bytes;
             held_ -= bytes;

@@ -19,7 +19,7 @@ OutputStatus FrameWriter::Take(WholeFile& output, const int32_t* values, uint32_
     if (frames == 0) {
         return OutputStatus();
     }
-    const OutputStatus status = TakeFrames(output, values_.data(), frames);
+    OutputStatus status = TakeFrames(output, values_.data(), frames);
     frames_ += frames;
     held_ -= frames * channels;
     memmove(values_.data(), values_.data() + frames * channels, held_ * sizeof(int32_t));

@@ -76,7 +76,7 @@ private:
         if (values == 0) {
             return OutputStatus();
         }
-        const OutputStatus status =
+        OutputStatus status =
             WriteWholeFile(output, buffer_.data(), values * static_cast<uint32_t>(sizeof(int32_t)));
         if (!status.ok()) {
             return status;

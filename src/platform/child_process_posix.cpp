@@ -9,8 +9,6 @@
 #include <csignal>
 #include <ctime>
 
-extern char** environ;
-
 namespace {
 
 // The executable this process runs, whatever name or path started it.
