@@ -2,6 +2,7 @@
 // its own, reported in a line of its own, whatever the number of jobs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@ namespace {
 
 // The separator the tool puts between a folder and a name.
 const std::string kSep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+
+// A text's first line, without its end.
+std::string FirstLine(const std::string& text) {
+    const std::string line = text.substr(0, text.find('\n'));
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
 
 class BatchTest : public testing::Test {
 protected:
@@ -43,7 +50,8 @@ protected:
 
     // What `--info` says a file holds under `key`.
     std::string Fact(const std::string& path, const std::string& key) {
-        const std::string info = Run({"--info", path}).output;
+        std::string info = Run({"--info", path}).output;
+        info.erase(std::remove(info.begin(), info.end(), '\r'), info.end());
         const size_t at = info.find(key + ": ");
         return info.substr(at + key.size() + 2, info.find('\n', at) - at - key.size() - 2);
     }
@@ -112,7 +120,7 @@ TEST_F(BatchTest, AllSavedIsSuccess) {
     const ProcessResult result = Run({"--into", "new", "a.zrl", "b.zrl"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.errors, "");
-    EXPECT_NE(result.output.find("2 of 2 recordings saved\n"), std::string::npos);
+    EXPECT_NE(result.output.find(AsConsoleOutput("2 of 2 recordings saved\n")), std::string::npos);
 }
 
 // Refused before anything is written: the folder is not even made.
@@ -138,7 +146,7 @@ TEST_F(BatchTest, RecordingsThatWouldMeetAreRefusedBeforeAnyIsConverted) {
     for (const Case& c : cases) {
         const ProcessResult result = Run(c.args);
         EXPECT_EQ(result.exitCode, 2) << c.problem;
-        EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')), "zrl2volt: " + c.problem);
+        EXPECT_EQ(FirstLine(result.errors), "zrl2volt: " + c.problem);
         EXPECT_FALSE(FileExists(dir.File("out"))) << c.problem;
     }
     // An output that is one of the recordings: a ZRLVolt file's name never
@@ -147,7 +155,7 @@ TEST_F(BatchTest, RecordingsThatWouldMeetAreRefusedBeforeAnyIsConverted) {
     const std::string ay = "a" + kSep + "y.csv";
     const ProcessResult result = Run({"--to", "csv", "--into", "a", ay});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')),
+    EXPECT_EQ(FirstLine(result.errors),
               "zrl2volt: " + ay + " would be saved as " + ay + ", which is the recording " + ay);
 }
 
@@ -168,7 +176,7 @@ TEST_F(BatchTest, OptionsThatMakeNoSenseSayWhy) {
     for (const auto& [args, problem] : cases) {
         const ProcessResult result = Run(args);
         EXPECT_EQ(result.exitCode, 2) << problem;
-        EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')), "zrl2volt: " + problem);
+        EXPECT_EQ(FirstLine(result.errors), "zrl2volt: " + problem);
     }
 }
 

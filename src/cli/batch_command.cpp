@@ -212,7 +212,10 @@ std::string CopyLine(const BatchRequest& request, size_t index, const ProgramArg
     *saved = end.signal == 0 && end.exitStatus == 0;
     if (lineEnd != std::string::npos && end.signal == 0 &&
         (end.exitStatus == 0 || end.exitStatus == 1)) {
-        return end.output.substr(0, lineEnd + 1);
+        // Without the carriage return a console's text mode put before the
+        // line end: this run's own output puts it there again.
+        const bool carriageReturn = lineEnd > 0 && end.output[lineEnd - 1] == '\r';
+        return end.output.substr(0, lineEnd - (carriageReturn ? 1 : 0)) + "\n";
     }
     Outcome failed;
     failed.reason = end.signal != 0
