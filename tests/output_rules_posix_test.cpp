@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +129,43 @@ TEST_F(InterruptTest, AnInterruptLeavesTheNameAsItWas) {
             EXPECT_EQ(Snapshot(dir.path()), before);
         }
     }
+}
+
+// Many recordings converted side by side, interrupted while they run: the
+// copies end as a single run does, so the folder holds only whole
+// conversions, each with its line, and the run ends by the signal.
+TEST_F(InterruptTest, AnInterruptWhileFourRunLeavesOnlyWholeFiles) {
+    std::vector<std::string> args = {BuildPath(ZRL2VOLT_TOOL), "--into", "out", "--jobs", "4"};
+    std::map<std::string, std::string> converted;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "r" + std::to_string(i);
+        converted[name + ".volt.zrl"] = Converted(MakeRecording(name + ".zrl", 4000000)).bytes;
+        args.push_back(name + ".zrl");
+    }
+    MakeDirectory(dir.File("out"));
+    run = StartStalled(args, dir.path());
+    ASSERT_GT(run.pid, 0);
+    EXPECT_TRUE(NewFileAppears(dir.File("out")));
+    kill(run.pid, SIGINT);
+    output = ReadToEnd(run.output);
+    errors = ReadToEnd(run.errors);
+    ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, SIGINT);
+    const std::vector<std::string> left = ListDirectory(dir.File("out"));
+    EXPECT_LT(left.size(), converted.size()) << "the run ended before the interrupt";
+    std::string lines;
+    for (const std::string& name : left) {
+        ASSERT_EQ(converted.count(name), 1U) << name;
+        EXPECT_EQ(ReadFileBytes(dir.File("out/" + name)), converted[name]) << name;
+        lines += name.substr(0, name.find('.')) + ".zrl: saved out/" + name;
+    }
+    std::string said;
+    for (size_t at = 0; at < output.size(); at = output.find('\n', at) + 1) {
+        said += output.substr(at, output.find(" (", at) - at);
+    }
+    EXPECT_EQ(said, lines);
+    EXPECT_EQ(output.find("recordings saved"), std::string::npos);
 }
 
 // Run by root, the output that replaces another user's keeps that user as

@@ -3,11 +3,15 @@
 #include <cstring>
 #include <string>
 
+#include "batch_command.h"
 #include "console.h"
+#include "convert_command.h"
 #include "convert_recording.h"
 #include "driver_key.h"
 #include "file_reasons.h"
 #include "file_report.h"
+#include "hdf5_file.h"
+#include "process_guard.h"
 #include "quoted_name.h"
 #include "verify_output.h"
 
@@ -24,8 +28,19 @@ constexpr char kHelp[] =
     "\n     or an earlier ZRLVolt file: any other file is left as it is. An"
     "\n     OUTPUT that begins with - is taken for a misplaced option: a file of"
     "\n     that name is given as ./-NAME."
+    "\n zrl2volt --to FORMAT RECORDING [OUTPUT]"
+    "\n     The same into a file of FORMAT: zrlvolt (as above), wav (Broadcast"
+    "\n     WAV, RF64 past 4 GiB), csv (a time column and a column a channel) or"
+    "\n     hdf5 (a dataset /samples). Each holds its start time inside; OUTPUT is"
+    "\n     by default the recording's name with .wav, .csv or .h5 for its"
+    "\n     extension, here, and Dat.ZRL for zrlvolt."
+    "\n zrl2volt [--to FORMAT] --into FOLDER [--jobs N] [--json] RECORDING..."
+    "\n     Converts each recording into FOLDER (made where missing), under its"
+    "\n     own name with .volt.zrl, .wav, .csv or .h5 for its extension, up to"
+    "\n     N at once; one line each as it ends, in their order, then how many"
+    "\n     were saved; with --json one JSON object a line each."
     "\n zrl2volt --info [--json] FILE..."
-    "\n     Shows what each recording or ZRLVolt file holds, one \"name: value\""
+    "\n     Shows what each recording, ZRLVolt file or export holds, one \"name: value\""
     "\n     a line, or with --json one JSON object a line. Writes nothing."
     "\n zrl2volt --verify [--json] RECORDING OUTPUT"
     "\n     Reads RECORDING as a conversion does and tells whether OUTPUT holds"
@@ -43,8 +58,9 @@ constexpr char kHelp[] =
     "\n etc/zrl2volt/registry.reg beside the folder of the installed tool, else"
     "\n zrl2volt/registry.reg in the system's configuration folder."
     "\n"
-    "\n Exit status: 0 after a complete conversion or report, or a match; 1 after"
-    "\n a failure, or a difference; 2 after a command line that makes no sense."
+    "\n Exit status: 0 after a complete conversion or report, or a match, or when"
+    "\n every recording of --into was saved; 1 after a failure, or a difference;"
+    "\n 2 after a command line that makes no sense."
     "\n A RECORDING or FILE whose name begins with -- is given as ./--NAME.\n";
 
 constexpr char kHelpHint[] = "Try 'zrl2volt --help' for more.";
@@ -178,7 +194,8 @@ int RefuseOptionAsOutput(const ProgramArgument& output) {
                       QuotedName("./" + output.path) + " for a file of that name");
 }
 
-int RunConversion(const std::vector<ProgramArgument>& args) {
+int RunConversion(const std::vector<ProgramArgument>& args,
+                  OutputFormat format = OutputFormat::kZrlvolt) {
     const ProgramArgument& input = args[0];
     const ProgramArgument defaultOutput{kDefaultOutputPath, kDefaultOutputPath, true};
     const ProgramArgument& output = args.size() > 1 ? args[1] : defaultOutput;
@@ -188,13 +205,35 @@ int RunConversion(const std::vector<ProgramArgument>& args) {
     if (!input.exact || !output.exact) {
         return RefuseInexactName(input, output);
     }
-    if (ConvertRecording(input.path.c_str(), output.path.c_str()) > 0) {
+    if (ConvertRecording(input.path.c_str(), output.path.c_str(), format) > 0) {
         Print("\n ZRL file save OK!");
         return 0;
     }
     // A failure must not look like success to a script that calls the tool.
     Print("\n Invalid ZRL File!");
     return 1;
+}
+
+// zrl2volt [--to FORMAT] [--into FOLDER [--jobs N] [--json]] RECORDING...
+int RunConvertCommand(const std::vector<ProgramArgument>& args) {
+    const ConvertCommand command = ParseConvertCommand(args);
+    if (!command.problem.empty()) {
+        return UsageError(command.problem);
+    }
+    if (command.request.format == OutputFormat::kHdf5 && !Hdf5Available()) {
+        PrintProblem(std::string("--to hdf5: ") + kNoHdf5Reason);
+        return kUsageError;
+    }
+    if (!command.batch) {
+        return RunConversion({command.request.recordings[0], command.output},
+                             command.request.format);
+    }
+    const std::vector<ProgramArgument> outputs = BatchOutputs(command.request);
+    const std::string clash = BatchClash(command.request, outputs);
+    if (!clash.empty()) {
+        return UsageError(clash);
+    }
+    return RunBatch(command.request, outputs);
 }
 
 }  // namespace
@@ -207,6 +246,9 @@ int RunCommandLine(const std::vector<ProgramArgument>& args) {
     if (IsHelpRequest(args)) {
         Print("%s%s", kUsage, kHelp);
         return Reported(0);
+    }
+    if (IsConvertOption(args[0])) {
+        return RunConvertCommand(args);
     }
     if (IsOption(args[0])) {
         const int status = RunOption(args);

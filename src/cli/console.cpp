@@ -11,6 +11,8 @@
 
 namespace {
 
+ConsoleCapture* capture = nullptr;  // the one that lives, if any
+
 int outputError = 0;  // the C library's code for the first write standard output failed
 
 void NoteOutputError(int written) {
@@ -22,6 +24,9 @@ void NoteOutputError(int written) {
 }  // namespace
 
 void Print(const char* format, ...) {
+    if (capture != nullptr) {
+        return;
+    }
     static const bool kAtTerminal = IsTerminal(stdout);
     va_list args;
     va_start(args, format);
@@ -33,6 +38,10 @@ void Print(const char* format, ...) {
 }
 
 void PrintFailure(const std::string& name, const std::string& reason) {
+    if (capture != nullptr) {
+        capture->failures.push_back({name, reason});
+        return;
+    }
     PrintProblem(QuotedName(name) + ": " + reason);
 }
 
@@ -66,4 +75,12 @@ bool FinishReport() {
     }
     PrintFailure("standard output", strerror(outputError));
     return false;
+}
+
+ConsoleCapture::ConsoleCapture() {
+    capture = this;
+}
+
+ConsoleCapture::~ConsoleCapture() {
+    capture = nullptr;
 }

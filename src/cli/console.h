@@ -7,6 +7,7 @@
 #define ZRL2VOLT_CLI_CONSOLE_H_
 
 #include <string>
+#include <vector>
 
 #include "registry.h"
 
@@ -34,6 +35,24 @@ void PrintProblem(const std::string& problem);
 // A line on standard error as it stands, after whatever standard output
 // was given before it.
 void PrintNote(const std::string& line);
+
+// While one lives, the console shows none of a conversion's lines and keeps
+// its failure lines instead, for a run that reports each conversion in a
+// line of its own. One at a time; a run that converts side by side does so
+// in copies of itself.
+class ConsoleCapture {
+public:
+    struct Failure {
+        std::string name;
+        std::string reason;
+    };
+    ConsoleCapture();
+    ~ConsoleCapture();
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    std::vector<Failure> failures;
+};
 
 // Writes out what a report printed. False, saying why on standard error,
 // when standard output did not take all of it: a report that was not

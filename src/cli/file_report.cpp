@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console.h"
+#include "export_files.h"
 #include "file_probe.h"
 #include "file_reasons.h"
 #include "file_time.h"
@@ -38,6 +39,31 @@ FileReport ZrlvoltReport(const std::string& name, const FileProbe& probe) {
             FramesFact(bytes / 4, format.channelCount),
             SecondsFact(samples, format.channelCount, frequency),
             TimeFact("start", probe.lastWrite)};
+}
+
+// An export of `kind`, from the facts it holds of itself; a CSV file is
+// read to its end for them.
+FileReport ExportReport(const std::string& name, const char* path, ExportKind kind) {
+    ExportReader file;
+    const std::string problem = file.Open(path, kind);
+    if (!problem.empty()) {
+        return {TextFact("file", name), TextFact("error", problem)};
+    }
+    if (kind == ExportKind::kCsv && !file.CountRows()) {
+        return {TextFact("file", name), TextFact("error", file.Problem())};
+    }
+    const ExportHeader& header = file.Header();
+    const double samples = static_cast<double>(header.frames) * header.channels;
+    const Fact unknown{"frequency", Fact::kNone, ""};
+    return {TextFact("file", name),
+            TextFact("type", ExportTypeName(kind)),
+            IntegerFact("channels", header.channels),
+            header.frequencyKnown ? NumberFact("frequency", header.frequency) : unknown,
+            NumberFact("samples", samples),
+            IntegerFact("frames", static_cast<int64_t>(header.frames)),
+            header.frequencyKnown ? SecondsFact(samples, header.channels, header.frequency)
+                                  : Fact{"seconds", Fact::kNone, ""},
+            TimeFact("start", header.start)};
 }
 
 // What a conversion of the recording writes: its values from the first
@@ -83,6 +109,10 @@ FileReport Report(const ProgramArgument& file, const std::string& name, Recordin
     }
     if (IsOutputFileStart(probe.start.data(), probe.start.size())) {
         return ZrlvoltReport(name, probe);
+    }
+    const ExportKind kind = ExportKindOf(probe.start);
+    if (kind != ExportKind::kNone) {
+        return ExportReport(name, file.path.c_str(), kind);
     }
     switch (reader.Open(file.path.c_str())) {
         case RecordingReader::kNoDriver:

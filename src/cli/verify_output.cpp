@@ -4,6 +4,8 @@
 #include <string>
 
 #include "console.h"
+#include "export_verify.h"
+#include "file_probe.h"
 #include "file_reasons.h"
 #include "file_time.h"
 #include "output_header.h"
@@ -208,16 +210,29 @@ Verdict CompareValues(RecordingReader& reader, const DataStart& start, ReadOnlyF
     return CompareEnd(output, names.output, comparison.delivered);
 }
 
-Verdict CompareStart(const ReadOnlyFile& output, const DataStart& start) {
-    if (!IsFileTime(output.lastWrite)) {
+// The start every output keeps as its last-write time, whatever else holds it.
+Verdict CompareStart(uint64_t lastWrite, const DataStart& start) {
+    if (!IsFileTime(lastWrite)) {
         return Differs("start unknown: the file's time is outside what a FILETIME holds");
     }
     const uint64_t expected = FileTimeToU64(start.startTime);
-    if (SameKeptTime(output.lastWrite, expected)) {
+    if (SameKeptTime(lastWrite, expected)) {
         return Same();
     }
-    return Differs("start " + TimeText(output.lastWrite) + ", expected " + TimeText(expected) +
+    return Differs("start " + TimeText(lastWrite) + ", expected " + TimeText(expected) +
                    " (copy it with cp -p, or set it with touch -d)");
+}
+
+// An export against the recording, read as its format holds it.
+Verdict CompareExportOf(RecordingReader& reader, const DataStart& start, const Names& names,
+                        ExportKind kind) {
+    uint64_t lastWrite = 0;
+    const ExportVerdict verdict =
+        CompareExport(reader, start, names.recording, names.output, kind, &lastWrite);
+    if (!verdict.failedName.empty()) {
+        return Unreadable(verdict.failedName, verdict.difference, verdict.reason);
+    }
+    return verdict.match ? CompareStart(lastWrite, start) : Differs(verdict.difference);
 }
 
 // Standard error gives the system's words where it has some.
@@ -245,6 +260,10 @@ Verdict CompareWithRecording(RecordingReader& reader, const Names& names, ReadOn
         return Differs(std::string("the recording's data starts outside the times a file can ") +
                        "hold; a conversion writes no file");
     }
+    const ExportKind kind = ExportKindOf(ProbeFile(names.output.c_str(), kExportKindBytes).start);
+    if (kind != ExportKind::kNone) {
+        return CompareExportOf(reader, start, names, kind);
+    }
     *output = OpenReadOnly(names.output.c_str());
     Verdict verdict = OpenOutput(names.output, output);
     if (verdict.match) {
@@ -254,7 +273,7 @@ Verdict CompareWithRecording(RecordingReader& reader, const Names& names, ReadOn
         return verdict;
     }
     verdict = CompareValues(reader, start, output, names);
-    return verdict.match ? CompareStart(*output, start) : verdict;
+    return verdict.match ? CompareStart(output->lastWrite, start) : verdict;
 }
 
 Verdict Compare(const ProgramArgument& recording, const ProgramArgument& output) {

@@ -4,6 +4,7 @@
 
 #include "console.h"
 #include "copy_samples.h"
+#include "file_time.h"
 #include "process_guard.h"
 #include "recording_reader.h"
 #include "recording_summary.h"
@@ -16,7 +17,8 @@ void PrintInvalidRecording(const char* inputPath) {
 
 }  // namespace
 
-int ConvertRecording(const char* inputPath, const char* outputPath) {
+int ConvertRecording(const char* inputPath, const char* outputPath, OutputFormat format,
+                     SavedFacts* saved) {
     RecordingReader reader;
     std::string reason;
     if (reader.FindDriver() && CheckRecordingAccess(inputPath, &reason) != ReadOnlyFile::kOpen) {
@@ -47,12 +49,20 @@ int ConvertRecording(const char* inputPath, const char* outputPath) {
     RunSources sources;
     sources.recording = inputPath;
     sources.driverLibrary = library.empty() ? nullptr : library.c_str();
-    const CopyResult copied = CopySamples(reader, start, sources, outputPath);
+    uint64_t written = 0;
+    const CopyResult copied = CopySamples(reader, start, sources, outputPath, format, &written);
     if (Interrupted()) {
         EndByInterrupt();  // with the recording closed and no new file left
     }
     if (copied == kCopyReadFailed) {
         PrintInvalidRecording(inputPath);
+    }
+    if (copied == kCopyDone && saved != nullptr) {
+        const RecordingInfo& info = reader.Info();
+        saved->frames =
+            info.channelCount > 0 ? written / static_cast<uint64_t>(info.channelCount) : 0;
+        saved->start = FileTimeToU64(start.startTime);
+        saved->frequency = info.frequency;
     }
     return copied == kCopyDone ? 1 : 0;
 }

@@ -5,16 +5,12 @@
 #include <vector>
 
 #include "console.h"
+#include "file_time.h"
 #include "output_file.h"
 #include "process_guard.h"
+#include "sample_writer.h"
 
 namespace {
-
-// The header puts the samples 29 values past a 32 KiB boundary of the file;
-// every write but the last ends on one, where the system takes it fastest.
-constexpr uint32_t kValuesPerBoundary = kBlockValues;
-constexpr uint32_t kHeaderValues = kOutputHeaderSize / sizeof(int32_t);
-static_assert(kOutputHeaderSize % sizeof(int32_t) == 0, "the header is whole values");
 
 // The fixed line, and on standard error why.
 void PrintSaveError(const char* outputPath, const std::string& reason) {
@@ -22,68 +18,40 @@ void PrintSaveError(const char* outputPath, const std::string& reason) {
     PrintFailure(outputPath, reason);
 }
 
-// The values read and not yet written, at the front of a buffer that takes
-// one more block after them: fewer than kBlockValues stay between writes.
-struct PendingValues {
-    int32_t buffer[2 * kBlockValues];
-    uint32_t held = 0;
-    uint64_t written = 0;  // values in the file so far
+// How the copy writes: in the format asked for, and which it keeps of a
+// failed one.
+struct CopyTarget {
+    WholeFile output;
+    std::unique_ptr<SampleWriter> writer;
+    bool keepsPart = false;  // a ZRLVolt file keeps what it held as OUTPUT.part
 };
-
-// Holds what `block`, just read after what is held, gives the output.
-void HoldDelivered(PendingValues& pending, const DeliveredBlock& block) {
-    int32_t* read = pending.buffer + pending.held;
-    memmove(read, block.values, block.count * sizeof(int32_t));
-    pending.held += block.count;
-}
-
-// Writes the first `values` held and moves the rest to the front.
-bool WriteHeld(WholeFile& output, PendingValues& pending, uint32_t values, OutputStatus* status) {
-    if (values == 0) {
-        return true;
-    }
-    *status = WriteWholeFile(output, pending.buffer, values * sizeof(int32_t));
-    if (!status->ok()) {
-        return false;
-    }
-    pending.written += values;
-    pending.held -= values;
-    memmove(pending.buffer, pending.buffer + values, pending.held * sizeof(int32_t));
-    return true;
-}
-
-// What is held up to the last boundary it reaches.
-uint32_t UpToBoundary(const PendingValues& pending) {
-    const uint64_t end = kHeaderValues + pending.written + pending.held;
-    const uint64_t boundary = end - end % kValuesPerBoundary;
-    const uint64_t start = kHeaderValues + pending.written;
-    return boundary > start ? static_cast<uint32_t>(boundary - start) : 0;
-}
 
 // Moves blocks until the driver delivers a short or empty one, or an
 // interrupt comes; `*status` says why a write failed.
-CopyResult CopyBlocks(RecordingReader& reader, WholeFile& output, PendingValues& pending,
-                      OutputStatus* status) {
+CopyResult CopyBlocks(RecordingReader& reader, CopyTarget& target, OutputStatus* status) {
+    SampleWriter& writer = *target.writer;
     for (uint32_t block = 0;; ++block) {
         if (Interrupted()) {
             return kCopyInterrupted;
         }
-        const DeliveredBlock read = reader.ReadBlock(pending.buffer + pending.held);
+        const DeliveredBlock read = reader.ReadBlock(writer.BlockSpace());
         if (read.status == DeliveredBlock::kEnd) {
-            return WriteHeld(output, pending, pending.held, status) ? kCopyDone : kCopySaveFailed;
+            *status = writer.Finish(target.output);
+            return status->ok() ? kCopyDone : kCopySaveFailed;
         }
         if (read.status == DeliveredBlock::kFailed) {
             // Nothing of a block the driver got wrong is written; what came before is.
-            return WriteHeld(output, pending, pending.held, status) ? kCopyReadFailed
-                                                                    : kCopySaveFailed;
+            *status = writer.Finish(target.output);
+            return status->ok() ? kCopyReadFailed : kCopySaveFailed;
         }
         Print("\r Save = %u Ks.      ", static_cast<unsigned>(SavedKiloSamples(block)));
-        HoldDelivered(pending, read);
-        if (!WriteHeld(output, pending, read.last ? pending.held : UpToBoundary(pending), status)) {
-            return kCopySaveFailed;
+        *status = writer.Take(target.output, read.values, read.count);
+        if (status->ok() && read.last) {
+            *status = writer.Finish(target.output);
+            return status->ok() ? kCopyDone : kCopySaveFailed;
         }
-        if (read.last) {
-            return kCopyDone;
+        if (!status->ok()) {
+            return kCopySaveFailed;
         }
     }
 }
@@ -107,12 +75,14 @@ void KeepPart(WholeFile& output, const FILETIME& startTime, const RunSources& so
 }
 
 // The recording failed after the values written: they are kept, if any.
-void KeepRead(WholeFile& output, const PendingValues& pending, const FILETIME& startTime,
-              const RunSources& sources, const char* outputPath) {
+void KeepRead(CopyTarget& target, const FILETIME& startTime, const RunSources& sources,
+              const char* outputPath) {
     std::string said = kRecordingUnreadable;
-    if (pending.written > 0 && !output.newPath.empty()) {
-        KeepPart(output, startTime, sources, outputPath,
-                 std::to_string(pending.written) + " values before", &said);
+    WholeFile& output = target.output;
+    const uint64_t written = target.writer->WrittenValues();
+    if (target.keepsPart && written > 0 && !output.newPath.empty()) {
+        KeepPart(output, startTime, sources, outputPath, std::to_string(written) + " values before",
+                 &said);
     }
     DiscardWholeFile(&output);
     PrintFailure(sources.recording, said);
@@ -120,17 +90,18 @@ void KeepRead(WholeFile& output, const PendingValues& pending, const FILETIME& s
 
 // Data that the system could not write out may show only at the close,
 // and a time the file system could not keep only once it was set: the
-// data is whole then, and kept beside the name.
-CopyResult PutInPlace(WholeFile& output, const PendingValues& pending, const FILETIME& startTime,
-                      const RunSources& sources, const char* outputPath) {
+// data is whole then, and a ZRLVolt file keeps it beside the name.
+CopyResult PutInPlace(CopyTarget& target, const FILETIME& startTime, const RunSources& sources,
+                      const char* outputPath) {
+    WholeFile& output = target.output;
     const OutputStatus status = CloseOutputFile(&output, startTime);
     if (status.ok()) {
         return kCopyDone;
     }
     std::string said = status.reason;
-    if (status.reason == kTimeNotKept) {
+    if (target.keepsPart && status.reason == kTimeNotKept) {
         KeepPart(output, startTime, sources, outputPath,
-                 std::to_string(pending.written) + " values", &said);
+                 std::to_string(target.writer->WrittenValues()) + " values", &said);
     }
     DiscardWholeFile(&output);
     PrintSaveError(outputPath, said);
@@ -138,23 +109,22 @@ CopyResult PutInPlace(WholeFile& output, const PendingValues& pending, const FIL
 }
 
 // The copy into the output that was begun.
-CopyResult CopyInto(RecordingReader& reader, WholeFile& output, const FILETIME& startTime,
+CopyResult CopyInto(RecordingReader& reader, CopyTarget& target, const FILETIME& startTime,
                     const RunSources& sources, const char* outputPath) {
-    PendingValues pending;
     OutputStatus status;
-    const CopyResult result = CopyBlocks(reader, output, pending, &status);
+    const CopyResult result = CopyBlocks(reader, target, &status);
     switch (result) {
         case kCopyDone:
-            return PutInPlace(output, pending, startTime, sources, outputPath);
+            return PutInPlace(target, startTime, sources, outputPath);
         case kCopyReadFailed:
-            KeepRead(output, pending, startTime, sources, outputPath);
+            KeepRead(target, startTime, sources, outputPath);
             break;
         case kCopySaveFailed:
-            DiscardWholeFile(&output);
+            DiscardWholeFile(&target.output);
             PrintSaveError(outputPath, status.reason);
             break;
         case kCopyInterrupted:
-            DiscardWholeFile(&output);
+            DiscardWholeFile(&target.output);
             PrintFailure(outputPath, "interrupted");
             break;
     }
@@ -187,15 +157,43 @@ struct DeferredInterrupts {
     DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
 };
 
+// The recording's file name, without its folder.
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+WriterFacts FactsFor(const RecordingInfo& info, const DataStart& start, const RunSources& sources) {
+    WriterFacts facts;
+    facts.facts.channels = info.channelCount;
+    facts.facts.frequency = info.frequency;
+    facts.facts.startFileTime = FileTimeToU64(start.startTime);
+    const auto values = static_cast<uint64_t>(info.sampleCount > 0 ? info.sampleCount : 0);
+    const uint64_t kept = values > start.skipValues ? values - start.skipValues : 0;
+    facts.expectedFrames =
+        info.channelCount > 0 ? kept / static_cast<uint64_t>(info.channelCount) : 0;
+    facts.blockValues = kBlockValues;
+    facts.source = FileName(sources.recording != nullptr ? sources.recording : "");
+    return facts;
+}
+
 CopyResult CopyToOutput(RecordingReader& reader, const DataStart& start, const RunSources& sources,
-                        const char* outputPath) {
+                        const char* outputPath, OutputFormat format, uint64_t* writtenValues) {
     const RecordingInfo& info = reader.Info();
-    WholeFile output;
-    OutputStatus status =
-        CheckOutputFile(outputPath, info.channelCount, KeptFiles(sources), &output);
+    const WriterFacts facts = FactsFor(info, start, sources);
+    const std::string refusal = FormatRefusal(format, facts.facts);
+    if (!refusal.empty()) {
+        PrintSaveError(outputPath, refusal);  // before the output is touched
+        return kCopySaveFailed;
+    }
+    CopyTarget target;
+    target.writer = MakeSampleWriter(format, facts);
+    target.keepsPart = format == OutputFormat::kZrlvolt;
+    OutputStatus status = CheckOutputByRule(outputPath, info.channelCount,
+                                            FormatRule(format, KeptFiles(sources)), &target.output);
     const DeferredInterrupts deferred;  // after a pipe's open, which waits for its reader
     if (status.ok()) {
-        status = BeginOutputFile(&output, info.channelCount, info.frequency, kConversionFormatFlag);
+        status = BeginOutputWith(&target.output, *target.writer);
     }
     if (status.kind == OutputStatus::kRefused) {
         PrintSaveError(outputPath, status.reason);  // before any block is read
@@ -204,15 +202,21 @@ CopyResult CopyToOutput(RecordingReader& reader, const DataStart& start, const R
     if (!status.ok()) {
         return ShowUncreatedOutput(reader, sources, outputPath, status.reason);
     }
-    return CopyInto(reader, output, start.startTime, sources, outputPath);
+    const CopyResult result = CopyInto(reader, target, start.startTime, sources, outputPath);
+    *writtenValues = target.writer->WrittenValues();
+    return result;
 }
 
 }  // namespace
 
 CopyResult CopySamples(RecordingReader& reader, const DataStart& start, const RunSources& sources,
-                       const char* outputPath) {
+                       const char* outputPath, OutputFormat format, uint64_t* writtenValues) {
     reader.SeekData(start);
-    const CopyResult result = CopyToOutput(reader, start, sources, outputPath);
+    uint64_t written = 0;
+    const CopyResult result = CopyToOutput(reader, start, sources, outputPath, format, &written);
+    if (writtenValues != nullptr) {
+        *writtenValues = written;
+    }
     reader.Close();
     return result;
 }

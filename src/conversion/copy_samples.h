@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "output_format.h"
 #include "recording_reader.h"
 
 enum CopyResult { kCopyDone = 1, kCopySaveFailed = 0, kCopyReadFailed = -1, kCopyInterrupted = -2 };
@@ -21,8 +22,11 @@ struct RunSources {
 // copy: each block read costs at most one write, and every write but the
 // last ends on a 32 KiB boundary of the file. kCopyInterrupted when an
 // interrupt ended it, leaving the name as it was.
+// `format` says what file it writes; `*writtenValues`, where given, how
+// many values it holds.
 CopyResult CopySamples(RecordingReader& reader, const DataStart& start, const RunSources& sources,
-                       const char* outputPath);
+                       const char* outputPath, OutputFormat format = OutputFormat::kZrlvolt,
+                       uint64_t* writtenValues = nullptr);
 
 // The progress figure of block `block`: kilo-samples written before it, in
 // 32-bit arithmetic as the console has always shown it.

@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "raw_values_writer.h"
+
 namespace {
 
 bool IsZrlVoltStart(const uint8_t* start, size_t bytes) {
@@ -19,30 +21,41 @@ ReplaceRule ZrlVoltRule(const std::vector<KeptFile>& keep) {
     return rule;
 }
 
-OutputStatus CheckOutputFile(const std::string& path, int32_t channelCount,
-                             const std::vector<KeptFile>& keep, WholeFile* output) {
+OutputStatus CheckOutputByRule(const std::string& path, int32_t channelCount,
+                               const ReplaceRule& rule, WholeFile* output) {
     *output = WholeFile();
     if (channelCount == 0) {
         return OutputStatus::Failed("no channels: nothing to write");
     }
-    return OpenWholeFile(path, ZrlVoltRule(keep), output);
+    return OpenWholeFile(path, rule, output);
+}
+
+OutputStatus CheckOutputFile(const std::string& path, int32_t channelCount,
+                             const std::vector<KeptFile>& keep, WholeFile* output) {
+    return CheckOutputByRule(path, channelCount, ZrlVoltRule(keep), output);
+}
+
+OutputStatus BeginOutputWith(WholeFile* output, SampleWriter& writer) {
+    OutputStatus status = StartWholeFile(output);
+    if (status.ok()) {
+        status = writer.Begin(*output);
+        // What a format begins with not written is a file left as it was.
+        status.kind = status.ok() ? OutputStatus::kDone : OutputStatus::kRefused;
+    }
+    if (!status.ok()) {
+        DiscardWholeFile(output);
+    }
+    return status;
 }
 
 OutputStatus BeginOutputFile(WholeFile* output, int32_t channelCount, double frequency,
                              uint8_t flag) {
-    OutputStatus status = StartWholeFile(output);
-    if (!status.ok()) {
-        DiscardWholeFile(output);
-        return status;
-    }
-    OutputHeader header;
-    header.samplesFormat.SetFormat(frequency, channelCount, flag);
-    if (!header.WriteTo(output->file)) {
-        status = SystemFailure();
-        status.kind = OutputStatus::kRefused;
-        DiscardWholeFile(output);
-    }
-    return status;
+    WriterFacts facts;
+    facts.facts.channels = channelCount;
+    facts.facts.frequency = frequency;
+    facts.blockValues = 1;
+    const std::unique_ptr<SampleWriter> writer = MakeZrlVoltWriter(facts, flag);
+    return BeginOutputWith(output, *writer);
 }
 
 OutputStatus CloseOutputFile(WholeFile* output, const FILETIME& time) {

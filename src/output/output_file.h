@@ -10,6 +10,7 @@
 #include "output_header.h"
 #include "output_status.h"
 #include "replace_rule.h"
+#include "sample_writer.h"
 #include "whole_file.h"
 
 // What a failed run keeps of its data, beside the output's name.
@@ -28,6 +29,11 @@ ReplaceRule ZrlVoltRule(const std::vector<KeptFile>& keep);
 // to discard after a failure.
 OutputStatus CheckOutputFile(const std::string& path, int32_t channelCount,
                              const std::vector<KeptFile>& keep, WholeFile* output);
+// The same for a format of its own rule.
+OutputStatus CheckOutputByRule(const std::string& path, int32_t channelCount,
+                               const ReplaceRule& rule, WholeFile* output);
+// Begins the new file with what `writer`'s format puts before the values.
+OutputStatus BeginOutputWith(WholeFile* output, SampleWriter& writer);
 OutputStatus BeginOutputFile(WholeFile* output, int32_t channelCount, double frequency,
                              uint8_t flag);
 

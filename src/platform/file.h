@@ -81,6 +81,15 @@ int64_t ReadFileStart(OutputHandle file, void* data, uint32_t bytes);
 // device may.
 uint32_t WriteToFile(OutputHandle file, const void* data, uint32_t bytes);
 
+// Writes all `bytes` over what a regular file holds at `offset`, as a
+// format whose header says what followed it does at its end; false unless
+// all were written.
+bool WriteToFileAt(OutputHandle file, uint64_t offset, const void* data, uint32_t bytes);
+
+// Cuts a regular file to its first `size` bytes; the file's position is
+// left where it was.
+bool CutFileTo(OutputHandle file, uint64_t size);
+
 // Creates the file at `path` for reading and writing, exclusively: never
 // one that is there, nor through a link; with the mode a new file gets.
 // `*taken` says whether it failed for a file of that name.

@@ -226,3 +226,24 @@ bool MoveOver(const std::string& from, const std::string& to, OutputHandle* held
 bool RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0;
 }
+
+bool WriteToFileAt(OutputHandle file, uint64_t offset, const void* data, uint32_t bytes) {
+    const char* next = static_cast<const char*>(data);
+    uint32_t written = 0;
+    while (written < bytes) {
+        const ssize_t n = pwrite(Descriptor(file), next + written, bytes - written,
+                                 static_cast<off_t>(offset + written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        written += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+bool CutFileTo(OutputHandle file, uint64_t size) {
+    return ftruncate(Descriptor(file), static_cast<off_t>(size)) == 0;
+}

@@ -207,3 +207,22 @@ bool MoveOver(const std::string& from, const std::string& to, OutputHandle* held
 bool RemoveFile(const std::string& path) {
     return DeleteFileA(path.c_str()) != 0;
 }
+
+bool WriteToFileAt(OutputHandle file, uint64_t offset, const void* data, uint32_t bytes) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    return WriteFile(ToHandle(file), data, bytes, &written, &at) != 0 && written == bytes;
+}
+
+bool CutFileTo(OutputHandle file, uint64_t size) {
+    LARGE_INTEGER here{};
+    LARGE_INTEGER cut{};
+    cut.QuadPart = static_cast<LONGLONG>(size);
+    const LARGE_INTEGER none{};
+    return SetFilePointerEx(ToHandle(file), none, &here, FILE_CURRENT) != 0 &&
+           SetFilePointerEx(ToHandle(file), cut, nullptr, FILE_BEGIN) != 0 &&
+           SetEndOfFile(ToHandle(file)) != 0 &&
+           SetFilePointerEx(ToHandle(file), here, nullptr, FILE_BEGIN) != 0;
+}
