@@ -123,6 +123,20 @@ TEST_F(BatchTest, AllSavedIsSuccess) {
     EXPECT_NE(result.output.find(AsConsoleOutput("2 of 2 recordings saved\n")), std::string::npos);
 }
 
+// Without the driver every recording fails, and standard error says why once.
+TEST_F(BatchTest, WithoutTheDriverEachFailsAndStandardErrorSaysWhyOnce) {
+    Generate("a.zrl", {"--duration", "1"});
+    Generate("b.zrl", {"--duration", "1"});
+    UnregisterDriver();
+    const ProcessResult result = Run({"--into", "out", "--jobs", "2", "a.zrl", "b.zrl"});
+    EXPECT_EQ(result.output, AsConsoleOutput("a.zrl: failed: the QV918E driver was not found\n"
+                                             "b.zrl: failed: the QV918E driver was not found\n"
+                                             "0 of 2 recordings saved\n"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors.rfind(UnregisteredFailure(), 0), 0U) << result.errors;
+    EXPECT_EQ(ListDirectory(dir.File("out")), std::vector<std::string>());
+}
+
 // Refused before anything is written: the folder is not even made.
 TEST_F(BatchTest, RecordingsThatWouldMeetAreRefusedBeforeAnyIsConverted) {
     MakeDirectory(dir.File("a"));

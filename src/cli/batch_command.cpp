@@ -13,6 +13,7 @@
 #include "file.h"
 #include "output_names.h"
 #include "process_guard.h"
+#include "recording_reader.h"
 #include "report_format.h"
 #include "system_error.h"
 #include "terminal.h"
@@ -296,6 +297,22 @@ bool MakeFolder(const ProgramArgument& folder) {
     return true;
 }
 
+// Without the driver no recording can be read: said once, and each fails.
+bool DriverFound(const BatchRequest& request, const std::vector<ProgramArgument>& outputs,
+                 BatchReport& report) {
+    RecordingReader reader;
+    if (reader.FindDriver()) {
+        return true;
+    }
+    PrintDriverFailures(reader.DriverFailures());
+    Outcome failed;
+    failed.reason = kDriverNotFound;
+    for (size_t i = 0; i < request.recordings.size(); ++i) {
+        report.End(i, LineFor(request, i, outputs[i], failed), false);
+    }
+    return false;
+}
+
 }  // namespace
 
 int DefaultJobs() {
@@ -341,6 +358,10 @@ int RunBatch(const BatchRequest& request, const std::vector<ProgramArgument>& ou
         return 1;
     }
     BatchReport report(request);
+    if (!DriverFound(request, outputs, report)) {
+        report.Finish();
+        return 1;
+    }
     const int asked = request.jobs > 0 ? request.jobs : DefaultJobs();
     const size_t jobs = std::min<size_t>(static_cast<size_t>(asked), request.recordings.size());
     if (jobs <= 1) {

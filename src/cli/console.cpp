@@ -60,6 +60,9 @@ void PrintProblem(const std::string& problem) {
 }
 
 void PrintNote(const std::string& line) {
+    if (capture != nullptr) {
+        return;  // a captured conversion's failure lines are its failures
+    }
     // The fixed lines before it first, so that both streams into one file read in order.
     NoteOutputError(fflush(stdout));
     fprintf(stderr, "%s\n", line.c_str());
