@@ -5,11 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "file_time_calendar.h"
+#include "iso_time.h"
 
 namespace {
-
-constexpr int64_t kLastDay = DaysSince1601(9999, 12, 31);
 
 // The length of the valid UTF-8 sequence at `at`, or 0.
 size_t Utf8SequenceLength(const std::string& text, size_t at) {
@@ -104,19 +102,8 @@ Fact FlagFact(const std::string& key, bool value) {
 }
 
 Fact TimeFact(const std::string& key, uint64_t fileTime) {
-    const auto days = static_cast<int64_t>(fileTime / kTicksPerDay);
-    if (days > kLastDay) {
-        return {key, Fact::kNone, ""};
-    }
-    const CivilDate date = DateOfDaysSince1601(days);
-    const uint64_t ticks = fileTime % kTicksPerDay;
-    const uint64_t seconds = ticks / kTicksPerSecond;
-    char text[40];
-    snprintf(text, sizeof text, "%04d-%02u-%02uT%02u:%02u:%02u.%07uZ", static_cast<int>(date.year),
-             date.month, date.day, static_cast<unsigned>(seconds / 3600),
-             static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60),
-             static_cast<unsigned>(ticks % kTicksPerSecond));
-    return {key, Fact::kText, text};
+    const std::string text = IsoTimeText(fileTime);
+    return {key, text.empty() ? Fact::kNone : Fact::kText, text};
 }
 
 Fact SecondsFact(double samples, int32_t channels, double frequency) {
