@@ -133,7 +133,7 @@ TEST_F(BatchTest, WithoutTheDriverEachFailsAndStandardErrorSaysWhyOnce) {
                                              "b.zrl: failed: the QV918E driver was not found\n"
                                              "0 of 2 recordings saved\n"));
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors.rfind(UnregisteredFailure(), 0), 0U) << result.errors;
+    EXPECT_EQ(result.errors, AsConsoleOutput(UnregisteredFailure())) << result.errors;
     EXPECT_EQ(ListDirectory(dir.File("out")), std::vector<std::string>());
 }
 
