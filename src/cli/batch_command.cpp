@@ -13,6 +13,7 @@
 #include "file.h"
 #include "output_names.h"
 #include "process_guard.h"
+#include "quoted_name.h"
 #include "recording_reader.h"
 #include "report_format.h"
 #include "system_error.h"
@@ -35,7 +36,8 @@ std::string FailureReason(const ConsoleCapture& capture, const ProgramArgument& 
         return "the conversion failed";
     }
     const ConsoleCapture::Failure& first = capture.failures.front();
-    return first.name == recording.path ? first.reason : first.name + ": " + first.reason;
+    return first.name == recording.path ? first.reason
+                                        : QuotedName(first.name) + ": " + first.reason;
 }
 
 Outcome ConvertHere(const ProgramArgument& recording, const ProgramArgument& output,
@@ -65,12 +67,15 @@ std::string Duration(uint64_t frames, double frequency) {
 
 std::string PlainLine(const ProgramArgument& recording, const ProgramArgument& output,
                       const Outcome& outcome) {
+    // Names as a terminal shows them without acting on them; JSON escapes its own.
+    const std::string name = QuotedName(recording.path);
     if (!outcome.saved) {
-        return recording.path + ": failed: " + outcome.reason + "\n";
+        return name + ": failed: " + outcome.reason + "\n";
     }
     const std::string duration = Duration(outcome.facts.frames, outcome.facts.frequency);
-    return recording.path + ": saved " + output.path + " (" + std::to_string(outcome.facts.frames) +
-           " frames, " + (duration.empty() ? "" : duration + " ") + "from " +
+    return name + ": saved " + QuotedName(output.path) + " (" +
+           std::to_string(outcome.facts.frames) + " frames, " +
+           (duration.empty() ? "" : duration + " ") + "from " +
            PlainValue(TimeFact("", outcome.facts.start)) + ")\n";
 }
 
