@@ -73,9 +73,8 @@ bool TakeLine(Reader& reader, std::string* line) {
     }
     const bool any = c != kEnd || !line->empty();
     line->resize(line->size() - (Last(*line) == '\r' ? 1 : 0));
-    if (line->size() > kMaxRegistryLineBytes) {
-        reader.error = "a line is longer than 1 MiB";
-    }
+    reader.error =
+        line->size() > kMaxRegistryLineBytes ? "a line is longer than 1 MiB" : reader.error;
     return any && reader.error.empty();
 }
 
@@ -163,12 +162,9 @@ bool IsHeader(std::string_view line) {
 }  // namespace
 
 RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::string_view name) {
-    Search search;
-    search.section = "[HKEY_LOCAL_MACHINE" + std::string(key.empty() ? "" : "\\");
-    search.section += std::string(key) + "]";
-    search.name = name;
-    Reader reader;
-    reader.file = file;
+    const std::string hive = key.empty() ? "[HKEY_LOCAL_MACHINE" : "[HKEY_LOCAL_MACHINE\\";
+    Search search{hive + std::string(key) + "]", name, false, false, {}};
+    Reader reader{file, false, kNothing, ""};
     const int first = getc_unlocked(file);
     // A first byte 0xFF without the rest of UTF-16LE's byte-order mark begins no header.
     const bool noMark = first == 0xFF && getc_unlocked(file) != 0xFE;

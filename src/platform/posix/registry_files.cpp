@@ -17,27 +17,21 @@ std::string WalkReason(const PathWalk& walk) {
                                                  : "cannot be read: " + walk.reason;
 }
 
-// Why what the lookup found can name no library; "" when it can.
-std::string Unusable(const RegistryString& found, const char* subkey, const char* name) {
+// Reads the value from the file that `fd` holds open, and closes it. Says
+// why the value can name no library, or "" when it can.
+std::string ReadValue(int fd, const char* subkey, const char* name, std::string* value) {
+    FILE* file = fdopen(fd, "rb");
+    const RegistryString found =
+        file != nullptr ? LookUpRegistryString(file, subkey, name)
+                        : RegistryString{RegistryAnswer::kNoKey, "", SystemErrorText(errno)};
+    file != nullptr ? fclose(file) : close(fd);
     const bool tooLong =
         found.answer == RegistryAnswer::kFound && found.value.size() > kMaxRegistryPathLength;
+    *value = found.value;
     return !found.error.empty()
                ? "cannot be read: " + found.error
                : RegistryAnswerText(tooLong ? RegistryAnswer::kTooLong : found.answer, subkey,
                                     name);
-}
-
-// The value looked up in the file that `fd` holds open; closes it.
-RegistryString LookUp(int fd, const char* subkey, const char* name) {
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) {
-        RegistryString failed = {RegistryAnswer::kNoKey, "", SystemErrorText(errno)};
-        close(fd);
-        return failed;
-    }
-    RegistryString found = LookUpRegistryString(file, subkey, name);
-    fclose(file);
-    return found;
 }
 
 // The library that the value names, a relative path (a bare name too, so
@@ -90,13 +84,13 @@ bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwne
             }
             continue;  // missing or not trusted: as if it were absent
         }
-        const RegistryString found = LookUp(walk.fd, subkey, name);
-        const std::string unusable = Unusable(found, subkey, name);
+        std::string value;
+        const std::string unusable = ReadValue(walk.fd, subkey, name, &value);
         if (!unusable.empty()) {
             failures->push_back({place.path, unusable});
             return false;
         }
-        return LibraryPath(found.value, walk, trust, path, failures);
+        return LibraryPath(value, walk, trust, path, failures);
     }
     return false;
 }
