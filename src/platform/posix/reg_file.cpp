@@ -23,8 +23,9 @@ struct Reader {
 };
 
 // The next byte, or UTF-16LE code unit; kEnd at the end (an odd last byte is
-// dropped) or on a failed read.
-int32_t NextUnit(Reader& reader) {
+// dropped) or on a failed read. Inline, as it runs for every byte of a file
+// that may be a whole machine's export.
+inline int32_t NextUnit(Reader& reader) {
     const int low = getc_unlocked(reader.file);
     const int high = reader.utf16 && low >= 0 ? getc_unlocked(reader.file) : 0;
     if (low < 0 || high < 0) {
