@@ -53,10 +53,10 @@ bool IsTrustedGroup(gid_t gid, const TrustedOwners& owners) {
     return trusted;
 }
 
-// Who besides the owner and the owning group may write through the ACL, and
-// the start of the fix, or "" for no one else. The ACL is read in the form Linux keeps
-// it: a 4-byte version, then 8-byte entries of a tag (2 a named user, 8 a
-// named group), the permissions and the id. A file system without ACLs has none.
+// Who besides the owner and the owning group may write through the ACL, with
+// the start of the fix; "" for no one else. Linux keeps the ACL as a 4-byte
+// version, then 8-byte entries: a tag (2 a named user, 8 a named group), the
+// permissions (2 to write) and the id. A file system without ACLs has none.
 std::string AclWriter(int fd, const std::string& path, const TrustedOwners& owners) {
     unsigned char acl[65536];
     const char* const name = "system.posix_acl_access";
