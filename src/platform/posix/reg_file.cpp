@@ -3,22 +3,52 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "system_error.h"
 
 namespace {
 
-constexpr char kNoExport[] = "not a registry export file";
-constexpr uint32_t kReplacement = 0xFFFD;
+constexpr int32_t kEnd = -1;
+constexpr int32_t kNothing = -2;
 
-// The file's lines: UTF-16LE after its byte-order mark, else UTF-8 or the
-// system's 8-bit text, the bytes as they stand.
-struct LineReader {
+// The file's characters: UTF-16LE after its byte-order mark, else UTF-8 or
+// the system's 8-bit text, the bytes as they stand.
+struct Reader {
     FILE* file = nullptr;
     bool utf16 = false;
-    std::string error;  // why the reading stopped before the end
+    int32_t ahead = kNothing;  // the unit after a high surrogate, when it was no low one
+    std::string error;         // why the reading stopped before the end
 };
+
+// The next byte, or UTF-16LE code unit; kEnd at the end (an odd last byte is
+// dropped) or on a failed read. Inline, as it runs for every byte of a file
+// that may be a whole machine's export.
+inline int32_t NextUnit(Reader& reader) {
+    const int low = getc_unlocked(reader.file);
+    const int high = reader.utf16 && low >= 0 ? getc_unlocked(reader.file) : 0;
+    if (low < 0 || high < 0) {
+        reader.error = ferror(reader.file) != 0 ? SystemErrorText(errno) : reader.error;
+        return kEnd;
+    }
+    return low | high << 8;
+}
+
+// The next byte, or code point of UTF-16LE: a surrogate pair joined, either
+// half without the other U+FFFD.
+int32_t NextCharacter(Reader& reader) {
+    const int32_t unit =
+        reader.ahead != kNothing ? std::exchange(reader.ahead, kNothing) : NextUnit(reader);
+    if (!reader.utf16 || (unit & 0xF800) != 0xD800) {
+        return unit;
+    }
+    reader.ahead = (unit & 0xFC00) == 0xD800 ? NextUnit(reader) : kNothing;
+    if ((reader.ahead & 0xFC00) != 0xDC00) {
+        return 0xFFFD;
+    }
+    return 0x10000 + ((unit - 0xD800) << 10) + (std::exchange(reader.ahead, kNothing) - 0xDC00);
+}
 
 void AppendUtf8(uint32_t code, std::string* out) {
     const int continuations = code < 0x80 ? 0 : code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
@@ -29,172 +59,127 @@ void AppendUtf8(uint32_t code, std::string* out) {
     }
 }
 
-// A code unit onto the line, `*high` holding a high surrogate until its low
-// one comes; a surrogate without its other half becomes U+FFFD.
-void AppendUnit(uint32_t unit, uint32_t* high, std::string* line) {
-    const bool isLow = unit - 0xDC00 < 0x400;
-    const uint32_t waiting = std::exchange(*high, unit - 0xD800 < 0x400 ? unit : 0);
-    if (waiting != 0) {
-        AppendUtf8(isLow ? 0x10000 + ((waiting - 0xD800) << 10) + (unit - 0xDC00) : kReplacement,
-                   line);
-    }
-    if (*high == 0 && (waiting == 0 || !isLow)) {
-        AppendUtf8(isLow ? kReplacement : unit, line);
-    }
-}
-
-// The next byte, or UTF-16LE code unit; -1 at the end (an odd last byte is
-// dropped) or on a failed read.
-int32_t NextCharacter(LineReader& reader) {
-    const int low = getc_unlocked(reader.file);
-    const int high = reader.utf16 && low >= 0 ? getc_unlocked(reader.file) : 0;
-    if (low < 0 || high < 0) {
-        reader.error = ferror(reader.file) != 0 ? SystemErrorText(errno) : reader.error;
-        return -1;
-    }
-    return low | high << 8;
+char Last(std::string_view text) {
+    return text.empty() ? '\0' : text.back();
 }
 
 // The next line without its LF or CRLF end; false at the end of the file or
 // once the reading has failed.
-bool TakeLine(LineReader& reader, std::string* line) {
+bool TakeLine(Reader& reader, std::string* line) {
     line->clear();
-    bool any = false;
-    uint32_t high = 0;
     int32_t c = 0;
-    while (line->size() <= kMaxRegistryLineBytes && (c = NextCharacter(reader)) >= 0 &&
-           (any = true) && c != '\n') {
-        reader.utf16 ? AppendUnit(static_cast<uint32_t>(c), &high, line)
-                     : line->push_back(static_cast<char>(c));
+    while (line->size() <= kMaxRegistryLineBytes && (c = NextCharacter(reader)) != kEnd &&
+           c != '\n') {
+        reader.utf16 ? AppendUtf8(c, line) : line->push_back(static_cast<char>(c));
     }
-    if (high != 0) {
-        AppendUtf8(kReplacement, line);
-    }
-    if (!line->empty() && line->back() == '\r') {
-        line->pop_back();
-    }
-    if (line->size() > kMaxRegistryLineBytes) {
-        reader.error = "a line is longer than 1 MiB";
-    }
+    const bool any = c != kEnd || !line->empty();
+    line->resize(line->size() - (Last(*line) == '\r' ? 1 : 0));
+    reader.error =
+        line->size() > kMaxRegistryLineBytes ? "a line is longer than 1 MiB" : reader.error;
     return any && reader.error.empty();
 }
 
-std::string_view TrimBlanks(std::string_view text) {
+std::string_view Trim(std::string_view text) {
     const size_t start = std::min(text.find_first_not_of(" \t"), text.size());
     return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
 }
 
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return lower;
+char First(std::string_view text) {
+    return text.empty() ? '\0' : text.front();
 }
 
-// The first or last character of `text`, or NUL.
-char End(std::string_view text, bool last = false) {
-    return text.empty() ? '\0' : last ? text.back() : text.front();
+// Only ASCII letters fold: the names are compared as the bytes they are.
+bool SameName(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // A quoted string at the start of `text`, with the escapes \\ and \";
 // `text` is left after the closing quote.
-bool ParseQuoted(std::string_view& text, std::string* out) {
-    out->clear();
-    for (size_t i = 1; End(text) == '"' && i < text.size(); ++i) {
+std::optional<std::string> TakeQuoted(std::string_view& text) {
+    std::string out;
+    for (size_t i = 1; First(text) == '"' && i < text.size(); ++i) {
         if (text[i] == '"') {
             text.remove_prefix(i + 1);
-            return true;
+            return out;
         }
         if (text[i] == '\\' && (++i == text.size() || (text[i] != '\\' && text[i] != '"'))) {
-            return false;
+            return std::nullopt;
         }
-        *out += text[i];
+        out += text[i];
     }
-    return false;
+    return std::nullopt;
 }
 
 struct Search {
-    std::string key;         // the full name, in lower case
-    std::string name;        // in lower case
+    std::string section;     // the key's, "[HKEY_LOCAL_MACHINE\...]"
+    std::string_view name;   // of the value
     bool inKey = false;      // the current section is the key's
     bool continues = false;  // the line before ended a list in "\"
     RegistryString found;    // so far in the file
 };
 
-// `"name"=data`, or `@=data` of the default value, which is never looked up;
-// either may begin a list that goes on after a trailing "\".
-void ReadValue(Search& search, std::string_view line) {
-    std::string name;
-    const bool named = ParseQuoted(line, &name);
-    line = TrimBlanks(named ? line : line.substr(End(line) == '@' ? 1 : line.size()));
-    if (End(line) != '=') {
-        return;
-    }
-    std::string_view data = TrimBlanks(line.substr(1));
-    const bool quoted = End(data) == '"';
-    search.continues = !quoted && End(data, true) == '\\';
-    if (!named || LowerAscii(name) != search.name) {
-        return;
-    }
-    if (!quoted) {
-        search.found.answer = RegistryAnswer::kNotString;
-    } else if (ParseQuoted(data, &name) && TrimBlanks(data).empty()) {
-        search.found.answer = RegistryAnswer::kFound;
-        search.found.value = std::move(name);
-    }
-    // A string cut short or followed by more is no value: the line says nothing.
-}
-
 void ReadLine(Search& search, std::string_view line) {
-    line = TrimBlanks(line);
+    line = Trim(line);
     const bool continued = std::exchange(search.continues, false);
     // A section never continues a list: one cut short must not take the next key's name.
-    if (End(line) == '[') {
-        search.inKey =
-            End(line, true) == ']' && LowerAscii(line.substr(1, line.size() - 2)) == search.key;
+    if (First(line) == '[') {
+        search.inKey = SameName(line, search.section);
         if (search.inKey && search.found.answer == RegistryAnswer::kNoKey) {
             search.found.answer = RegistryAnswer::kNoValue;
         }
-    } else if (continued) {
-        search.continues = End(line, true) == '\\';
-    } else if (search.inKey && (End(line) == '"' || End(line) == '@')) {
-        ReadValue(search, line);
+        return;
     }
-    // Anything else, comments and other keys' values included, says nothing.
+    if (continued || !search.inKey) {
+        search.continues = continued && Last(line) == '\\';
+        return;
+    }
+    // `"name"=data`, or `@=data` of the default value, which is never looked
+    // up; either may begin a list that goes on after a trailing "\".
+    // Anything else, comments included, says nothing.
+    const std::optional<std::string> name = TakeQuoted(line);
+    const bool unnamed = !name && First(line) == '@';
+    line = Trim(line.substr(unnamed ? 1 : 0));
+    if ((!name && !unnamed) || First(line) != '=') {
+        return;
+    }
+    std::string_view data = Trim(line.substr(1));
+    const bool quoted = First(data) == '"';
+    search.continues = !quoted && Last(data) == '\\';
+    const std::optional<std::string> text = TakeQuoted(data);
+    // A string cut short or followed by more is no value.
+    if (name && SameName(*name, search.name) && (!quoted || (text && Trim(data).empty()))) {
+        search.found = {quoted ? RegistryAnswer::kFound : RegistryAnswer::kNotString,
+                        text.value_or(""), ""};
+    }
 }
 
 bool IsHeader(std::string_view line) {
-    line = TrimBlanks(line.substr(line.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0));
+    line = Trim(line.substr(line.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0));
     return line == "Windows Registry Editor Version 5.00" || line == "REGEDIT4";
 }
 
 }  // namespace
 
 RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::string_view name) {
-    Search search;
-    search.key = LowerAscii(std::string("HKEY_LOCAL_MACHINE") + (key.empty() ? "" : "\\") +
-                            std::string(key));
-    search.name = LowerAscii(name);
-    LineReader reader;
-    reader.file = file;
-    // A first byte 0xFF without the rest of UTF-16LE's byte-order mark begins no header.
+    const std::string hive = key.empty() ? "[HKEY_LOCAL_MACHINE" : "[HKEY_LOCAL_MACHINE\\";
+    Search search{hive + std::string(key) + "]", name, false, false, {}};
+    Reader reader{file, false, kNothing, ""};
     const int first = getc_unlocked(file);
-    if (first == 0xFF) {
-        reader.utf16 = getc_unlocked(file) == 0xFE;
-        reader.error = reader.utf16 ? "" : kNoExport;
-    } else if (first >= 0) {
-        ungetc(first, file);
+    // A first byte 0xFF without the rest of UTF-16LE's byte-order mark begins no header.
+    const bool noMark = first == 0xFF && getc_unlocked(file) != 0xFE;
+    reader.utf16 = first == 0xFF && !noMark;
+    if (first != 0xFF) {
+        ungetc(first, file);  // nothing at the end
     }
     std::string line;
-    if (!TakeLine(reader, &line) || !IsHeader(line)) {
-        reader.error = reader.error.empty() ? kNoExport : reader.error;
+    if ((!TakeLine(reader, &line) || noMark || !IsHeader(line)) && reader.error.empty()) {
+        reader.error = "not a registry export file";
     }
     while (reader.error.empty() && TakeLine(reader, &line)) {
         ReadLine(search, line);
     }
-    if (!reader.error.empty()) {
-        search.found = {RegistryAnswer::kNoKey, "", reader.error};
-    }
-    return search.found;
+    return reader.error.empty() ? search.found
+                                : RegistryString{RegistryAnswer::kNoKey, "", reader.error};
 }

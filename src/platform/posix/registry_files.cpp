@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "reg_file.h"
@@ -9,21 +10,26 @@
 
 namespace {
 
-constexpr char kCannotRead[] = "cannot be read: ";
-
 // What a failure line says of a file that the walk found unusable.
 std::string WalkReason(const PathWalk& walk) {
     return walk.result == PathWalk::kMissing     ? "no such file"
            : walk.result == PathWalk::kUntrusted ? "not trusted: " + walk.reason
-                                                 : kCannotRead + walk.reason;
+                                                 : "cannot be read: " + walk.reason;
 }
 
-// Why what the lookup found can name no library; "" when it can.
-std::string Unusable(const RegistryString& found, const char* subkey, const char* name) {
+// Reads the value from the file that `fd` holds open, and closes it. Says
+// why the value can name no library, or "" when it can.
+std::string ReadValue(int fd, const char* subkey, const char* name, std::string* value) {
+    FILE* file = fdopen(fd, "rb");
+    const RegistryString found =
+        file != nullptr ? LookUpRegistryString(file, subkey, name)
+                        : RegistryString{RegistryAnswer::kNoKey, "", SystemErrorText(errno)};
+    file != nullptr ? fclose(file) : close(fd);
     const bool tooLong =
         found.answer == RegistryAnswer::kFound && found.value.size() > kMaxRegistryPathLength;
+    *value = found.value;
     return !found.error.empty()
-               ? kCannotRead + found.error
+               ? "cannot be read: " + found.error
                : RegistryAnswerText(tooLong ? RegistryAnswer::kTooLong : found.answer, subkey,
                                     name);
 }
@@ -69,27 +75,22 @@ bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwne
                        const char* subkey, const char* name, std::string* path,
                        LookupFailures* failures) {
     for (const RegistryFile& place : files) {
-        PathWalk walk = OpenTrustedPath(place.path, place.walked ? &owners : nullptr);
-        FILE* file = walk.fd >= 0 ? fdopen(walk.fd, "rb") : nullptr;
-        if (walk.fd >= 0 && file == nullptr) {
-            close(walk.fd);
-            walk = {PathWalk::kFailed, "", -1, SystemErrorText(LastSystemError())};
-        }
-        if (file == nullptr) {
+        const TrustedOwners* trust = place.walked ? &owners : nullptr;
+        const PathWalk walk = OpenTrustedPath(place.path, trust);
+        if (walk.fd < 0) {
             failures->push_back({place.path, WalkReason(walk)});
             if (walk.result == PathWalk::kFailed) {
                 return false;
             }
             continue;  // missing or not trusted: as if it were absent
         }
-        const RegistryString found = LookUpRegistryString(file, subkey, name);
-        fclose(file);
-        const std::string unusable = Unusable(found, subkey, name);
+        std::string value;
+        const std::string unusable = ReadValue(walk.fd, subkey, name, &value);
         if (!unusable.empty()) {
             failures->push_back({place.path, unusable});
             return false;
         }
-        return LibraryPath(found.value, walk, place.walked ? &owners : nullptr, path, failures);
+        return LibraryPath(value, walk, trust, path, failures);
     }
     return false;
 }

@@ -18,12 +18,7 @@
 
 namespace {
 
-// The POSIX ACL in the form Linux keeps it: a 4-byte version, then 8-byte
-// entries of a tag, the permissions and the id of a named user or group.
-constexpr char kAclName[] = "system.posix_acl_access";
-constexpr uint16_t kAclUser = 0x02;
-constexpr uint16_t kAclGroup = 0x08;
-constexpr uint16_t kAclWrite = 0x02;
+constexpr char kThroughAcl[] = " through its ACL (setfacl -b ";
 
 bool IsTrusted(uid_t uid, const TrustedOwners& owners) {
     return uid == 0 || uid == owners.effective || uid == owners.executable;
@@ -58,81 +53,72 @@ bool IsTrustedGroup(gid_t gid, const TrustedOwners& owners) {
     return trusted;
 }
 
-// Who besides the owner and the owning group may write through the ACL, or
-// "" for no one else; a file system without ACLs has none.
+// Who besides the owner and the owning group may write through the ACL, with
+// the start of the fix; "" for no one else. Linux keeps the ACL as a 4-byte
+// version, then 8-byte entries: a tag (2 a named user, 8 a named group), the
+// permissions (2 to write) and the id. A file system without ACLs has none.
 std::string AclWriter(int fd, const std::string& path, const TrustedOwners& owners) {
     unsigned char acl[65536];
-    const ssize_t size = fd >= 0 ? fgetxattr(fd, kAclName, acl, sizeof acl)
-                                 : getxattr(path.c_str(), kAclName, acl, sizeof acl);
+    const char* const name = "system.posix_acl_access";
+    const ssize_t size = fd >= 0 ? fgetxattr(fd, name, acl, sizeof acl)
+                                 : getxattr(path.c_str(), name, acl, sizeof acl);
     if (size < 0) {
-        return errno == ENODATA || errno == ENOTSUP ? "" : "an ACL that cannot be read";
+        return errno == ENODATA || errno == ENOTSUP
+                   ? ""
+                   : std::string("an ACL that cannot be read") + kThroughAcl;
     }
     for (ssize_t at = 4; at + 8 <= size; at += 8) {
         struct {
-            uint16_t tag;
-            uint16_t permissions;
+            uint16_t tag, permissions;
             uint32_t id;
         } entry{};
         memcpy(&entry, acl + at, sizeof entry);
-        const bool writes = (entry.permissions & kAclWrite) != 0;
-        if (writes && entry.tag == kAclUser && !IsTrusted(entry.id, owners)) {
-            return "user " + UserName(entry.id);
+        const bool writes = (entry.permissions & 2) != 0;
+        if (writes && entry.tag == 2 && !IsTrusted(entry.id, owners)) {
+            return "user " + UserName(entry.id) + kThroughAcl;
         }
-        if (writes && entry.tag == kAclGroup && !IsTrustedGroup(entry.id, owners)) {
-            return "group " + GroupName(entry.id);
+        if (writes && entry.tag == 8 && !IsTrustedGroup(entry.id, owners)) {
+            return "group " + GroupName(entry.id) + kThroughAcl;
         }
     }
     return "";
 }
 
 // Why `path`, of `status` and opened as `fd` (-1 for none), is not trusted,
-// or "" when it is; each reason names its fix.
+// or "" when it is; each reason names its fix. No one may rename or remove
+// another's entries of a sticky folder.
 std::string Distrust(const std::string& path, const struct stat& status, int fd,
                      const TrustedOwners& owners) {
-    const std::string writable = path + " is writable by ";
+    const mode_t mode = status.st_mode;
     if (!IsTrusted(status.st_uid, owners)) {
         return path + " is owned by " + UserName(status.st_uid);
     }
-    if (S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0) {
-        return "";
-    }
-    if ((status.st_mode & S_IWOTH) != 0) {
-        return writable + "others (chmod o-w " + path + ")";
-    }
-    if ((status.st_mode & S_IWGRP) != 0 && !IsTrustedGroup(status.st_gid, owners)) {
-        return writable + "group " + GroupName(status.st_gid) + " (chmod g-w " + path + ")";
-    }
-    const std::string writer = AclWriter(fd, path, owners);
-    return writer.empty() ? "" : writable + writer + " through its ACL (setfacl -b " + path + ")";
-}
-
-PathWalk& Fail(PathWalk& walk, int error) {
-    walk.result = error == ENOENT ? PathWalk::kMissing : PathWalk::kFailed;
-    walk.reason = SystemErrorText(error);
-    return walk;
+    const std::string writer = S_ISDIR(mode) && (mode & S_ISVTX) != 0 ? ""
+                               : (mode & S_IWOTH) != 0                ? "others (chmod o-w "
+                               : (mode & S_IWGRP) != 0 && !IsTrustedGroup(status.st_gid, owners)
+                                   ? "group " + GroupName(status.st_gid) + " (chmod g-w "
+                                   : AclWriter(fd, path, owners);
+    return writer.empty() ? "" : path + " is writable by " + writer + path + ")";
 }
 
 }  // namespace
 
 TrustedOwners ProcessOwners() {
-    TrustedOwners owners;
-    owners.effective = geteuid();
     struct stat executable {};
-    owners.executable = stat("/proc/self/exe", &executable) == 0 ? executable.st_uid : 0;
-    return owners;
+    const bool known = stat("/proc/self/exe", &executable) == 0;
+    return {geteuid(), known ? executable.st_uid : 0};
 }
 
 PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners* owners) {
     PathWalk walk;
     char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr) {
-        return Fail(walk, errno);
-    }
-    walk.resolved = resolved;
-    const int fd = open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (owners ? O_NOFOLLOW : 0));
+    const bool exists = realpath(path.c_str(), resolved) != nullptr;
+    const int fd =
+        exists ? open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (owners ? O_NOFOLLOW : 0)) : -1;
     struct stat status {};
     if (fd < 0 || fstat(fd, &status) != 0) {
-        Fail(walk, errno);
+        walk.result = errno == ENOENT ? PathWalk::kMissing : PathWalk::kFailed;
+        walk.reason = SystemErrorText(errno);
     } else if (owners != nullptr && !S_ISREG(status.st_mode)) {
         walk.reason = "not a regular file";
     } else {
@@ -146,6 +132,7 @@ PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners* owners) {
         walk.result = walk.reason.empty() ? PathWalk::kTrusted : PathWalk::kUntrusted;
         walk.fd = walk.reason.empty() ? fd : -1;
     }
+    walk.resolved = exists ? resolved : "";
     if (fd >= 0 && walk.fd != fd) {
         close(fd);
     }
