@@ -118,6 +118,9 @@ public:
         saved_ += saved ? 1 : 0;
         ++endedCount_;
         endedBytes_ += sizes_[index];
+        if (printed_ < lines_.size() && ended_[printed_]) {
+            ClearProgress();  // a line of standard output must not follow it on a terminal
+        }
         while (printed_ < lines_.size() && ended_[printed_]) {
             Print("%s", lines_[printed_++].c_str());
         }
@@ -134,9 +137,7 @@ public:
     }
 
     void Finish() {
-        if (kProgressShown) {
-            fprintf(stderr, "\r%*s\r", static_cast<int>(progressWidth_), "");
-        }
+        ClearProgress();
         if (request_.form == ReportForm::kPlain) {
             Print("%s of %s recordings saved\n", std::to_string(saved_).c_str(),
                   std::to_string(lines_.size()).c_str());
@@ -146,6 +147,12 @@ public:
     bool AllSaved() const { return saved_ == lines_.size(); }
 
 private:
+    void ClearProgress() {
+        if (kProgressShown && progressWidth_ > 0) {
+            fprintf(stderr, "\r%*s\r", static_cast<int>(progressWidth_), "");
+        }
+    }
+
     void ShowProgress() {
         if (!kProgressShown) {
             return;
@@ -192,10 +199,11 @@ void ConvertInTurn(const BatchRequest& request, const std::vector<ProgramArgumen
                    BatchReport& report) {
     for (size_t i = 0; i < request.recordings.size() && !Interrupted(); ++i) {
         const Outcome outcome = ConvertHere(request.recordings[i], outputs[i], request.format);
-        if (Interrupted()) {
-            return;  // its new file is gone; it has no line
+        // An interrupted one's new file is gone, and it has no line; one saved
+        // before the interrupt came has its line.
+        if (outcome.saved || !Interrupted()) {
+            report.End(i, LineFor(request, i, outputs[i], outcome), outcome.saved);
         }
-        report.End(i, LineFor(request, i, outputs[i], outcome), outcome.saved);
     }
 }
 
@@ -216,8 +224,8 @@ std::string CopyLine(const BatchRequest& request, size_t index, const ProgramArg
                      const ChildEnd& end, bool* saved) {
     const size_t lineEnd = end.output.find('\n');
     *saved = end.signal == 0 && end.exitStatus == 0;
-    if (lineEnd != std::string::npos && end.signal == 0 &&
-        (end.exitStatus == 0 || end.exitStatus == 1)) {
+    // A line, even of one an interrupt ended after it, tells how it ended.
+    if (lineEnd != std::string::npos) {
         // Without the carriage return a console's text mode put before the
         // line end: this run's own output puts it there again.
         const bool carriageReturn = lineEnd > 0 && end.output[lineEnd - 1] == '\r';
@@ -279,8 +287,8 @@ void ConvertInCopies(const BatchRequest& request, const std::vector<ProgramArgum
         }
         const size_t index = running[static_cast<size_t>(ended)].index;
         running.erase(running.begin() + ended);
-        if (Interrupted() && end.signal != 0) {
-            continue;  // interrupted, its new file removed: no line
+        if (Interrupted() && end.output.find('\n') == std::string::npos) {
+            continue;  // interrupted in its copy, its new file removed: no line
         }
         bool saved = false;
         const std::string line = CopyLine(request, index, outputs[index], end, &saved);
@@ -369,14 +377,15 @@ int RunBatch(const BatchRequest& request, const std::vector<ProgramArgument>& ou
     }
     const int asked = request.jobs > 0 ? request.jobs : DefaultJobs();
     const size_t jobs = std::min<size_t>(static_cast<size_t>(asked), request.recordings.size());
+    // An interrupt ends each conversion as it ends a single run, its new file
+    // removed; the batch then reports those that ended, and ends the same way.
+    // One that comes after the last conversion ended is too late to cost a
+    // line: interrupts stay deferred until the process ends.
+    DeferInterrupts();
     if (jobs <= 1) {
         ConvertInTurn(request, outputs, report);
     } else {
-        // The copies end as an interrupted run does; this one waits for them
-        // and reports those that ended before it ends the same way.
-        DeferInterrupts();
         ConvertInCopies(request, outputs, jobs, report);
-        AllowInterrupts();
     }
     if (Interrupted()) {
         report.Flush();

@@ -205,7 +205,11 @@ int RunConversion(const std::vector<ProgramArgument>& args,
     if (!input.exact || !output.exact) {
         return RefuseInexactName(input, output);
     }
-    if (ConvertRecording(input.path.c_str(), output.path.c_str(), format) > 0) {
+    const int converted = ConvertRecording(input.path.c_str(), output.path.c_str(), format);
+    if (Interrupted()) {
+        EndByInterrupt();  // with the recording closed and no new file left
+    }
+    if (converted > 0) {
         Print("\n ZRL file save OK!");
         return 0;
     }

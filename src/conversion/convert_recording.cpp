@@ -5,7 +5,6 @@
 #include "console.h"
 #include "copy_samples.h"
 #include "file_time.h"
-#include "process_guard.h"
 #include "recording_reader.h"
 #include "recording_summary.h"
 
@@ -51,9 +50,6 @@ int ConvertRecording(const char* inputPath, const char* outputPath, OutputFormat
     sources.driverLibrary = library.empty() ? nullptr : library.c_str();
     uint64_t written = 0;
     const CopyResult copied = CopySamples(reader, start, sources, outputPath, format, &written);
-    if (Interrupted()) {
-        EndByInterrupt();  // with the recording closed and no new file left
-    }
     if (copied == kCopyReadFailed) {
         PrintInvalidRecording(inputPath);
     }
