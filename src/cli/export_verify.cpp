@@ -42,9 +42,11 @@ ExportVerdict CompareHeader(const ExportHeader& header, const RecordingInfo& inf
                                 Text(NumberFact("", info.frequency))));
     }
     const uint64_t expected = FileTimeToU64(start.startTime);
+    // Not "the header": an HDF5 file holds it in an attribute, and the
+    // file's own time is a start too.
     if (header.start != expected) {
-        return Differs(
-            InHeader("start", Text(TimeFact("", header.start)), Text(TimeFact("", expected))));
+        return Differs("the start inside the file (" + Text(TimeFact("", header.start)) +
+                       ", expected " + Text(TimeFact("", expected)) + ")");
     }
     return Same();
 }
@@ -157,7 +159,7 @@ ExportVerdict CompareFrames(RecordingReader& reader, const DataStart& start,
                             FrameComparison& comparison, const std::string& recordingName,
                             const std::string& outputName) {
     const auto channels = static_cast<size_t>(reader.Info().channelCount);
-    std::vector<int32_t> held(std::max<size_t>(2 * kBlockValues, channels + kBlockValues));
+    std::vector<int32_t> held(std::max<size_t>(size_t{2} * kBlockValues, channels + kBlockValues));
     size_t count = 0;
     reader.SeekData(start);
     for (;;) {
