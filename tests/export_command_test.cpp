@@ -171,12 +171,10 @@ TEST_F(ExportCommandLineTest, OnlyAnEmptyFileOrAnEarlierExportOfTheFormatIsRepla
     }
 }
 
-TEST_F(ExportCommandLineTest, RefusedAndFailedRunsLeaveNoFile) {
+TEST_F(ExportCommandLineTest, WavRefusesARateOfNoWholeHertzBeforeItWrites) {
     const Reference half = MakeRecording("half.zrl", kHalfHertz);
     MakeRecording("rec.zrl", kLinear);
-    Generate("other.zrl", kRing.options);
     ASSERT_EQ(Run({"--to", "wav", "rec.zrl", "earlier.wav"}).exitCode, 0);
-    ASSERT_EQ(Run({"--to", "csv", "other.zrl", "earlier.csv"}).exitCode, 0);
     // Refused before the output is touched: an earlier WAV stays as it was.
     for (const char* output : {"half.wav", "earlier.wav"}) {
         SCOPED_TRACE(output);
@@ -192,21 +190,37 @@ TEST_F(ExportCommandLineTest, RefusedAndFailedRunsLeaveNoFile) {
         EXPECT_EQ(Fact(dir.File("half.out"), "frames"), "50");
         std::filesystem::remove(dir.File("half.out"));
     }
-    // Stopped by a size limit halfway, over an earlier file and over none:
-    // the earlier file is whole, and beside it there is nothing.
+}
+
+// Stopped by a size limit halfway, over an earlier file and over none: the
+// earlier file is whole, and beside it there is nothing. HDF5 meets the
+// limit as it closes the file, where the library writes what it cached.
+TEST_F(ExportCommandLineTest, AnExportStoppedHalfwayLeavesNoFile) {
+    MakeRecording("rec.zrl", kLinear);
+    Generate("other.zrl", kRing.options);
+    const std::string tooLarge = SystemErrorText(ErrorCodes().fileTooLarge);
+    std::vector<std::pair<std::string, std::string>> formats = {{"wav", tooLarge},
+                                                                {"csv", tooLarge}};
+    if (ZRL2VOLT_TEST_HDF5) {
+        formats.emplace_back("hdf5", "cannot close the HDF5 file: " + tooLarge);
+    }
     ChildSetup limited;
     limited.fileSizeLimit = 1 << 16;
-    for (const char* output : {"earlier.csv", "new.csv"}) {
-        SCOPED_TRACE(output);
-        const FolderState before = Snapshot();
-        ProcessResult stopped;
-        if (!RunProcessWith({ToolPath(), "--to", "csv", "rec.zrl", output}, dir.path(), limited,
-                            &stopped)) {
-            GTEST_SKIP() << "no file size limits here";
+    for (const auto& [format, reason] : formats) {
+        const std::string earlier = "earlier." + format;
+        ASSERT_EQ(Run({"--to", format, "other.zrl", earlier}).exitCode, 0);
+        for (const std::string& output : {earlier, "new." + format}) {
+            SCOPED_TRACE(output);
+            const FolderState before = Snapshot();
+            ProcessResult stopped;
+            if (!RunProcessWith({ToolPath(), "--to", format, "rec.zrl", output}, dir.path(),
+                                limited, &stopped)) {
+                GTEST_SKIP() << "no file size limits here";
+            }
+            EXPECT_EQ(stopped.exitCode, 1);
+            EXPECT_EQ(stopped.errors, ReasonText(output, reason));
+            EXPECT_EQ(Snapshot(), before);
         }
-        EXPECT_EQ(stopped.exitCode, 1);
-        EXPECT_EQ(stopped.errors, ReasonText(output, SystemErrorText(ErrorCodes().fileTooLarge)));
-        EXPECT_EQ(Snapshot(), before);
     }
 }
 

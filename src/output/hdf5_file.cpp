@@ -67,7 +67,13 @@ std::string Failure(const std::string& what) {
     return words.empty() ? what : what + ": " + Plain(words);
 }
 
+// No error stack on the console; and no clean-up of the library's own at
+// exit, which after a file's failed close (a full disk, a size limit) would
+// close it again there and crash: the tool closes every file it opens, and
+// says what failed. Only the first call, before the library starts, can
+// keep the clean-up from being set up; the later ones fail and do nothing.
 void Quiet() {
+    H5dont_atexit();
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
 }
 
