@@ -91,7 +91,10 @@ TEST_F(ExportCommandLineTest, DefaultNamesAreTheRecordingsInTheCurrentFolder) {
             continue;
         }
         // The same summary, progress and result lines as a conversion.
-        ExpectOutput(Run({"--to", format, recording}), plain.output, 0);
+        const ProcessResult result = Run({"--to", format, recording});
+        EXPECT_EQ(result.output, plain.output);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(GetFileTimes(dir.File(name)).lastWrite, kGeneratedStart);
     }
     EXPECT_EQ(ReadFileBytes(dir.File("Dat.ZRL")), ReadFileBytes(dir.File("plain.zrl")));
