@@ -8,7 +8,7 @@ would, for the verify mode to tell.
 
     export_command_check.py read wav|csv|hdf5 PATH CHANNELS RATE START FRAMES FIRST SOURCE SOX
     export_command_check.py set-value PATH FRAME CHANNEL VALUE
-    export_command_check.py set-start PATH START
+    export_command_check.py set-start PATH START in-place|text
     export_command_check.py rf64 PATH CHANNELS FRAMES FIRST
 
 Says what differs on standard error and exits 1, or exits 0."""
@@ -172,10 +172,12 @@ def main(args):
         with h5py.File(path, "r+") as f:
             f["samples"][int(frame), int(channel)] = int(value)
     elif command == "set-start":
-        path, start = args[1:]
+        path, start, how = args[1:]
         with h5py.File(path, "r+") as f:
-            # In place, of the type it has.
-            f["samples"].attrs.modify("start_time", np.bytes_(start))
+            if how == "in-place":  # of the type it has
+                f["samples"].attrs.modify("start_time", np.bytes_(start))
+            else:  # as a str, which h5py writes as a variable-length string
+                f["samples"].attrs["start_time"] = start
     else:
         path, channels, frames, first = args[1:]
         check_rf64(path, int(channels), int(frames), int(first))

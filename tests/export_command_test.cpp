@@ -152,6 +152,7 @@ TEST_F(ExportCommandLineTest, OnlyAnEmptyFileOrAnEarlierExportOfTheFormatIsRepla
     }
     // Files of another kind under an export's name, each left as it was.
     WriteFileBytes(dir.File("notes.wav"), "notes\n");
+    CopyFileTo(dir.File("rec.zrl.volt"), dir.File("volt.csv"));
     struct Case {
         const char* format;
         std::string output;
@@ -159,7 +160,7 @@ TEST_F(ExportCommandLineTest, OnlyAnEmptyFileOrAnEarlierExportOfTheFormatIsRepla
     };
     std::vector<Case> cases = {
         {"wav", "notes.wav", "not a WAV file; left as it is"},
-        {"csv", "rec.zrl.volt", "not a CSV file of zrl2volt; left as it is"},
+        {"csv", "volt.csv", "not a CSV file of zrl2volt; left as it is"},
         {"csv", "fresh.wav", "not a CSV file of zrl2volt; left as it is"},
         {"wav", "fresh.csv", "not a WAV file; left as it is"},
         {"zrlvolt", "fresh.wav", "not a ZRLVolt file; left as it is"},

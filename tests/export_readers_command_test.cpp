@@ -44,6 +44,8 @@ struct Format {
     const char* extension;
 };
 
+constexpr char kLinearStart[] = "2024-05-17T08:30:00.0000000Z";
+
 const Format kFormats[] = {{"wav", ".wav"}, {"csv", ".csv"}, {"hdf5", ".h5"}};
 
 class ExportReadersTest : public ExportCommandTest {
@@ -101,25 +103,29 @@ TEST_F(ExportReadersTest, EveryWholeFrameAsOtherReadersReadIt) {
     }
 }
 
+// As h5py changes a value or the start: in place, or the start again as a
+// str, which h5py writes as a string of another kind than the tool's.
 TEST_F(ExportReadersTest, VerifyTellsAValueAndAStartThatHdf5Changed) {
     if (!ZRL2VOLT_TEST_HDF5) {
         GTEST_SKIP() << "this build has no HDF5 support";
     }
-    MakeRecording("rec.zrl", kCases[1].recording);
+    MakeRecording("rec.zrl", kLinear);
     ASSERT_EQ(Run({"--to", "hdf5", "rec.zrl", "rec.h5"}).exitCode, 0);
+    const std::string later = "2024-05-17T08:30:00.0000001Z";
+    const std::string startDiffers =
+        "the start inside the file (" + later + ", expected " + kLinearStart + ")";
     struct Case {
         const char* name;
         std::vector<std::string> change;
-        std::string difference;
+        std::string difference;  // "" for a match
     };
     const Case cases[] = {
         {"value.h5",
          {"set-value", "4", "1", "-13"},
          "value 13 (frame 4, channel 1): -13, expected 13"},
-        {"start.h5",
-         {"set-start", "2024-05-17T08:30:00.0000001Z"},
-         "the start inside the file (2024-05-17T08:30:00.0000001Z, expected "
-         "2024-05-17T08:30:00.0000000Z)"},
+        {"start.h5", {"set-start", later, "in-place"}, startDiffers},
+        {"text.h5", {"set-start", kLinearStart, "text"}, ""},
+        {"text-start.h5", {"set-start", later, "text"}, startDiffers},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,8 +134,10 @@ TEST_F(ExportReadersTest, VerifyTellsAValueAndAStartThatHdf5Changed) {
         change.insert(change.begin() + 1, dir.File(c.name));
         ASSERT_EQ(Check(change), "");
         SetLastWriteTime(dir.File(c.name), GetFileTimes(dir.File("rec.h5")).lastWrite);
+        const std::string verdict =
+            c.difference.empty() ? "matches rec.zrl" : "differs from rec.zrl: " + c.difference;
         ExpectOutput(Run({"--verify", "rec.zrl", c.name}),
-                     std::string(c.name) + ": differs from rec.zrl: " + c.difference + "\n", 1);
+                     std::string(c.name) + ": " + verdict + "\n", c.difference.empty() ? 0 : 1);
     }
 }
 

@@ -153,14 +153,35 @@ bool ReadNumberAttribute(hid_t dataset, const char* name, H5T_class_t kind, hid_
            H5Aread(attribute.id, memoryType, value) >= 0;
 }
 
-// A fixed-length string attribute's text, without the padding.
+// A variable-length string's text, as h5py writes a str: an analyst who
+// sets the start again that way has not made the file another's.
+bool ReadVariableText(hid_t attribute, hid_t type, std::string* text) {
+    const Scoped memory(H5Tcopy(H5T_C_S1), H5Tclose);
+    char* value = nullptr;
+    if (memory.id < 0 || H5Tset_size(memory.id, H5T_VARIABLE) < 0 ||
+        H5Tset_cset(memory.id, H5Tget_cset(type)) < 0 ||
+        H5Aread(attribute, memory.id, &value) < 0) {
+        return false;
+    }
+    const bool read = value != nullptr;
+    if (read) {
+        *text = value;
+        H5free_memory(value);
+    }
+    return read;
+}
+
+// A string attribute's text, without a fixed-length one's padding.
 bool ReadTextAttribute(hid_t dataset, const char* name, std::string* text) {
     const Scoped attribute(H5Aopen(dataset, name, H5P_DEFAULT), H5Aclose);
     const Scoped type(attribute.id >= 0 ? H5Aget_type(attribute.id) : -1, H5Tclose);
     const Scoped space(attribute.id >= 0 ? H5Aget_space(attribute.id) : -1, H5Sclose);
     if (type.id < 0 || space.id < 0 || H5Tget_class(type.id) != H5T_STRING ||
-        H5Tis_variable_str(type.id) != 0 || H5Sget_simple_extent_npoints(space.id) != 1) {
+        H5Sget_simple_extent_npoints(space.id) != 1) {
         return false;
+    }
+    if (H5Tis_variable_str(type.id) > 0) {
+        return ReadVariableText(attribute.id, type.id, text);
     }
     std::string bytes(H5Tget_size(type.id), '\0');
     if (bytes.empty() || H5Aread(attribute.id, type.id, bytes.data()) < 0) {
