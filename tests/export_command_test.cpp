@@ -130,6 +130,8 @@ TEST_F(ExportCommandLineTest, HdfFiveIsWrittenWhereTheBuildHasIt) {
     EXPECT_FALSE(FileExists(dir.File("out.h5")));
 }
 
+// What replaces an earlier file is what a fresh run writes, byte for byte:
+// no format holds the time it was written.
 TEST_F(ExportCommandLineTest, OnlyAnEmptyFileOrAnEarlierExportOfTheFormatIsReplaced) {
     const Reference made = MakeRecording("rec.zrl", kLinear);
     Generate("other.zrl", kRing.options);
@@ -141,8 +143,8 @@ TEST_F(ExportCommandLineTest, OnlyAnEmptyFileOrAnEarlierExportOfTheFormatIsRepla
         const std::string out = std::string("earlier.") + format;
         const std::string fresh = std::string("fresh.") + format;
         const std::string empty = std::string("empty.") + format;
-        ASSERT_EQ(Run({"--to", format, "other.zrl", out}).exitCode, 0);
         ASSERT_EQ(Run({"--to", format, "rec.zrl", fresh}).exitCode, 0);
+        ASSERT_EQ(Run({"--to", format, "other.zrl", out}).exitCode, 0);
         WriteFileBytes(dir.File(empty), "");
         for (const std::string& replaced : {out, empty}) {
             EXPECT_EQ(Run({"--to", format, "rec.zrl", replaced}).exitCode, 0) << replaced;

@@ -112,7 +112,10 @@ hid_t CreateDataset(hid_t file, int32_t channels) {
     const Scoped space(H5Screate_simple(2, empty, most), H5Sclose);
     const Scoped create(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
     const Scoped access(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose);
+    // No time of writing in the dataset's header: the same recording gives
+    // the same bytes whenever it is exported, and its time is its start.
     if (space.id < 0 || create.id < 0 || access.id < 0 || H5Pset_chunk(create.id, 2, chunk) < 0 ||
+        H5Pset_obj_track_times(create.id, false) < 0 ||
         H5Pset_chunk_cache(access.id, kChunkCacheSlots, kChunkCacheBytes, 1.0) < 0) {
         return -1;
     }
