@@ -42,9 +42,11 @@ ExportVerdict CompareHeader(const ExportHeader& header, const RecordingInfo& inf
                                 Text(NumberFact("", info.frequency))));
     }
     const uint64_t expected = FileTimeToU64(start.startTime);
+    // Not "the header": an HDF5 file holds it in an attribute, and the
+    // file's own time is a start too.
     if (header.start != expected) {
-        return Differs(
-            InHeader("start", Text(TimeFact("", header.start)), Text(TimeFact("", expected))));
+        return Differs("the start inside the file (" + Text(TimeFact("", header.start)) +
+                       ", expected " + Text(TimeFact("", expected)) + ")");
     }
     return Same();
 }

@@ -210,8 +210,9 @@ Verdict CompareValues(RecordingReader& reader, const DataStart& start, ReadOnlyF
     return CompareEnd(output, names.output, comparison.delivered);
 }
 
-// The start every output keeps as its last-write time, whatever else holds it.
-Verdict CompareStart(uint64_t lastWrite, const DataStart& start) {
+// The start every output keeps as its last-write time, whatever else holds
+// it; `time` names that time where the file holds its start inside as well.
+Verdict CompareStart(uint64_t lastWrite, const DataStart& start, const char* time = "start") {
     if (!IsFileTime(lastWrite)) {
         return Differs("start unknown: the file's time is outside what a FILETIME holds");
     }
@@ -219,8 +220,8 @@ Verdict CompareStart(uint64_t lastWrite, const DataStart& start) {
     if (SameKeptTime(lastWrite, expected)) {
         return Same();
     }
-    return Differs("start " + TimeText(lastWrite) + ", expected " + TimeText(expected) +
-                   " (copy it with cp -p, or set it with touch -d)");
+    return Differs(std::string(time) + " " + TimeText(lastWrite) + ", expected " +
+                   TimeText(expected) + " (copy it with cp -p, or set it with touch -d)");
 }
 
 // An export against the recording, read as its format holds it.
@@ -232,7 +233,8 @@ Verdict CompareExportOf(RecordingReader& reader, const DataStart& start, const N
     if (!verdict.failedName.empty()) {
         return Unreadable(verdict.failedName, verdict.difference, verdict.reason);
     }
-    return verdict.match ? CompareStart(lastWrite, start) : Differs(verdict.difference);
+    return verdict.match ? CompareStart(lastWrite, start, "the file's last-write time")
+                         : Differs(verdict.difference);
 }
 
 // Standard error gives the system's words where it has some.

@@ -67,7 +67,13 @@ std::string Failure(const std::string& what) {
     return words.empty() ? what : what + ": " + Plain(words);
 }
 
+// No error stack on the console; and no clean-up of the library's own at
+// exit, which after a file's failed close (a full disk, a size limit) would
+// close it again there and crash: the tool closes every file it opens, and
+// says what failed. Only the first call, before the library starts, can
+// keep the clean-up from being set up; the later ones fail and do nothing.
 void Quiet() {
+    H5dont_atexit();
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
 }
 
@@ -106,7 +112,10 @@ hid_t CreateDataset(hid_t file, int32_t channels) {
     const Scoped space(H5Screate_simple(2, empty, most), H5Sclose);
     const Scoped create(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
     const Scoped access(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose);
+    // No time of writing in the dataset's header: the same recording gives
+    // the same bytes whenever it is exported, and its time is its start.
     if (space.id < 0 || create.id < 0 || access.id < 0 || H5Pset_chunk(create.id, 2, chunk) < 0 ||
+        H5Pset_obj_track_times(create.id, false) < 0 ||
         H5Pset_chunk_cache(access.id, kChunkCacheSlots, kChunkCacheBytes, 1.0) < 0) {
         return -1;
     }
@@ -147,14 +156,35 @@ bool ReadNumberAttribute(hid_t dataset, const char* name, H5T_class_t kind, hid_
            H5Aread(attribute.id, memoryType, value) >= 0;
 }
 
-// A fixed-length string attribute's text, without the padding.
+// A variable-length string's text, as h5py writes a str: an analyst who
+// sets the start again that way has not made the file another's.
+bool ReadVariableText(hid_t attribute, hid_t type, std::string* text) {
+    const Scoped memory(H5Tcopy(H5T_C_S1), H5Tclose);
+    char* value = nullptr;
+    if (memory.id < 0 || H5Tset_size(memory.id, H5T_VARIABLE) < 0 ||
+        H5Tset_cset(memory.id, H5Tget_cset(type)) < 0 ||
+        H5Aread(attribute, memory.id, &value) < 0) {
+        return false;
+    }
+    const bool read = value != nullptr;
+    if (read) {
+        *text = value;
+        H5free_memory(value);
+    }
+    return read;
+}
+
+// A string attribute's text, without a fixed-length one's padding.
 bool ReadTextAttribute(hid_t dataset, const char* name, std::string* text) {
     const Scoped attribute(H5Aopen(dataset, name, H5P_DEFAULT), H5Aclose);
     const Scoped type(attribute.id >= 0 ? H5Aget_type(attribute.id) : -1, H5Tclose);
     const Scoped space(attribute.id >= 0 ? H5Aget_space(attribute.id) : -1, H5Sclose);
     if (type.id < 0 || space.id < 0 || H5Tget_class(type.id) != H5T_STRING ||
-        H5Tis_variable_str(type.id) != 0 || H5Sget_simple_extent_npoints(space.id) != 1) {
+        H5Sget_simple_extent_npoints(space.id) != 1) {
         return false;
+    }
+    if (H5Tis_variable_str(type.id) > 0) {
+        return ReadVariableText(attribute.id, type.id, text);
     }
     std::string bytes(H5Tget_size(type.id), '\0');
     if (bytes.empty() || H5Aread(attribute.id, type.id, bytes.data()) < 0) {
