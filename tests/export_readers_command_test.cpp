@@ -12,6 +12,9 @@
 
 namespace {
 
+// The build's sanitizers, which slow a pass over gigabytes tenfold.
+constexpr bool kUnderSanitizers = ZRL2VOLT_UNDER_SANITIZERS != 0;
+
 struct ReadCase {
     RecordingCase recording;
     bool wholeHertz;  // whether a WAV file holds its rate
@@ -146,6 +149,9 @@ TEST_F(ExportReadersTest, VerifyTellsAValueAndAStartThatHdf5Changed) {
 TEST_F(ExportReadersTest, WavPastFourGibIsRf64) {
     constexpr uint64_t kValues = 1100000000;
     constexpr uintmax_t kRoom = uintmax_t{10} << 30;
+    if (kUnderSanitizers) {
+        GTEST_SKIP() << "4.4 GB through the sanitizers: the native suite writes it";
+    }
     const uintmax_t room = std::filesystem::space(dir.path()).available;
     if (room < kRoom) {
         GTEST_SKIP() << "the recording and its WAV file take 9 GB; " << (room >> 20)
