@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "child_process.h"
 #include "console.h"
 #include "convert_recording.h"
+#include "cpu_count.h"
 #include "file.h"
 #include "output_names.h"
 #include "process_guard.h"
@@ -298,9 +298,17 @@ bool MakeFolder(const ProgramArgument& folder) {
 
 }  // namespace
 
+// Measured, warm (docs/benchmarks.md, "Jobs"): 16 recordings of 64 MiB were
+// converted fastest 16 at once on 15 cores, and as fast by 6 to 16 at once as
+// by anything else on two, where one a core was slower by more than the
+// rounds' spread; 48 took the same time by 12 to 48 at once on 15 cores. A
+// conversion waits on the kernel's copies into the page cache about as long
+// as it computes, so more copies than cores still gain, until the system,
+// not the cores, is what they wait for. On one core copies only add their own
+// start to the same work, which this process does without one at a time.
 int DefaultJobs() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(cores == 0 ? 1 : cores < 4 ? cores : 4);
+    constexpr int kJobsPastTheCores = 16;
+    return UsableCores() > 1 ? kJobsPastTheCores : 1;
 }
 
 std::vector<ProgramArgument> BatchOutputs(const BatchRequest& request) {
