@@ -78,6 +78,10 @@ function check(key,    n, i, goal, limit, name, one, allowed) {
     if (!(key in count)) {
         keys[++groups] = key
     }
+    if (!($2 in seenCores)) {
+        seenCores[$2] = 1
+        coreCounts[++coreGroups] = $2
+    }
     goalsOf[key] = $7
     recordings = $3
     n = ++count[key]
@@ -107,7 +111,8 @@ END {
             fastest[part[1]] = key
         }
     }
-    for (cores in fastest) {
+    for (c = 1; c <= coreGroups; ++c) {
+        cores = coreCounts[c]
         key = fastest[cores]
         split(key, part, SUBSEP)
         printf "fastest on %d cores: %s, %.3f s (iqr %.3f, rounds %.3f to %.3f)\n", cores,

@@ -285,12 +285,12 @@ rm -f "$runs/big.reg"
 
 # Many recordings in one command, against the same recordings converted one
 # after the other by single runs, as a shell loop does, in the same rounds,
-# on all the cores and on two (taskset, the copies inheriting it). Each round
+# on all the cores, on two and on one (taskset, the copies inheriting it). Each round
 # runs the sequential loop, then every count of jobs in an order that turns
 # by one each round, so that none always follows the loop's write-back. A
 # row: case|cores|recordings|s|peak KiB|sequential s|goals; the peak is
 # the largest of the command and all its copies (wait4 reports the
-# children's largest too), so at most what any one job took.
+# children's largest too), so no less than what any one job took.
 batch_results="$runs/batch.txt"
 : >"$batch_results"
 batch_count=16
@@ -369,9 +369,6 @@ measure_batches() {
     done
     rm -rf "$runs/batch"
 }
-# The counts that choose the default (docs/benchmarks.md, "Jobs"), on the
-# cores this script may use and on two of them; and on one, where the
-# default is a single job.
 # The cores of a taskset list, one a line.
 cpus_of() {
     local IFS=, part
@@ -383,6 +380,9 @@ cpus_of() {
         fi
     done
 }
+# The counts that choose the default (docs/benchmarks.md, "Jobs"), on the
+# cores this script may use and on two of them; and on one, where the
+# default is a single job.
 all_cpus=$(taskset -pc $$ | sed 's/.*: //')
 if [ "$(nproc)" -gt 2 ]; then
     measure_batches "1 2 3 4 6 8 12 16" "$all_cpus" "$(cpus_of "$all_cpus" | head -n 2 | paste -sd,)"
