@@ -301,11 +301,11 @@ bool MakeFolder(const ProgramArgument& folder) {
 // Measured, warm (docs/benchmarks.md, "Jobs"): 16 recordings of 64 MiB were
 // converted fastest 16 at once on 15 cores, and as fast by 6 to 16 at once as
 // by anything else on two, where one a core was slower by more than the
-// rounds' spread; 48 took the same time by 12 to 48 at once on 15 cores. A
-// conversion waits on the kernel's copies into the page cache about as long
-// as it computes, so more copies than cores still gain, until the system,
-// not the cores, is what they wait for. On one core copies only add their own
-// start to the same work, which this process does without one at a time.
+// rounds' spread; 48 took the same time by 12 to 48 at once on 15 cores.
+// More copies than cores still gain, until what they share (the page cache,
+// the file system), not the cores, is what limits them. On one core copies
+// only add their own start to the same work, which this process does
+// without, one at a time.
 int DefaultJobs() {
     constexpr int kJobsPastTheCores = 16;
     return UsableCores() > 1 ? kJobsPastTheCores : 1;
