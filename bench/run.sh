@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Times zrl2volt against a plain copy of the same recording (dd bs=32k), on
 # recordings of 64 MiB and 1 GiB, warm in the page cache and cold, and once
-# with a registry file of 100 MiB, then runs the driver's microbenchmarks.
+# with a registry file of 100 MiB; times each export against the conversion
+# of the same recording, and 16 recordings converted at once against single
+# runs one after the other; then runs the driver's microbenchmarks.
 #   bash bench/run.sh           the full table with its goals, a few minutes
 #   bash bench/run.sh --quick   small recordings, one round: that it all still runs
 # Each round runs what the case measures (a conversion, a verification of
-# one, or a plain read of the recording), dd, and dd with its writes after a
-# header like the tool's.
+# one, an export, or a plain read of the recording), dd, and dd with its
+# writes after a header like the tool's. The batch cases ("batch") have
+# rounds and a table of their own.
 # ROUNDS=N sets the rounds per 1 GiB recording (default 7; the 64 MiB ones
 # get twice as many and one more), JOBS=N the build's jobs, CASES=REGEX the
 # cases run (those whose name matches; default all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+# What the benchmark needs beyond the build: pandas, for what an analyst
+# does instead of the CSV export. Not the tool's nor its tests'.
+BENCH_PACKAGES=(python3-pandas util-linux)
 
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-need_packages "${NATIVE_PACKAGES[@]}"
+need_packages "${NATIVE_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 build=build/bench  # the bench preset's
 echo "== release build in $build"
@@ -30,7 +36,7 @@ zrlgen="$PWD/$build/tools/zrlgen"
 timed_run="$PWD/$build/bench/timed_run"
 runs="$PWD/$build/runs"
 mkdir -p "$runs"
-trap 'rm -f "$runs"/*.zrl "$runs"/*.out "$runs"/*.reg' EXIT
+trap 'rm -rf "$runs"/*.zrl "$runs"/*.out "$runs"/*.reg "$runs"/*.volt "$runs/batch"' EXIT
 
 # Written by the build, naming its driver.
 export ZRL2VOLT_REGISTRY="$PWD/$build/drivers/qv918e/registry.reg"
@@ -112,6 +118,36 @@ run_verify() {
     echo "$line"
 }
 
+# An export of the recording (FORMAT: wav, hdf5 or csv) into copy.out.
+run_export() {
+    local format=$1 recording=$2 line
+    line=$(cd "$runs" && timed "$runs/tool.log" "$tool" --to "$format" "$recording" copy.out)
+    grep -q "ZRL file save OK!" "$runs/tool.log" || {
+        echo "zrl2volt --to $format failed on $recording:" >&2
+        tr '\r' '\n' <"$runs/tool.log" | tail -5 >&2
+        exit 1
+    }
+    echo "$line"
+}
+run_wav() { run_export wav "$1"; }
+run_hdf5() { run_export hdf5 "$1"; }
+run_csv() { run_export csv "$1"; }
+
+# What an analyst does instead of the CSV export: the numpy reader on the
+# recording's conversion (source.volt, written once before the rounds), then
+# pandas. Debian's pandas is the system python's, whatever python3 is first
+# on the PATH.
+run_pandas() {
+    local line
+    line=$(timed "$runs/tool.log" /usr/bin/python3 bench/pandas_csv.py \
+        "$runs/source.volt" "$runs/copy.out") || {
+        echo "pandas failed on $1:" >&2
+        tail -5 "$runs/tool.log" >&2
+        exit 1
+    }
+    echo "$line"
+}
+
 # What reading the recording alone costs, with nothing written: the floor of
 # a ring's scan, which reads all of it before the first write.
 run_cat() {
@@ -155,6 +191,14 @@ measure() {
     if [ "$run" = run_beside_linear ]; then
         beside=1 run=run_convert
     fi
+    # What runs before the measured run in each round, its time in the
+    # conversion column: the conversion a verification checks or an export
+    # is held against, the CSV export that pandas is held against.
+    local first=""
+    case $run in
+        run_verify | run_wav | run_hdf5 | run_csv) first=run_convert ;;
+        run_pandas) first=run_csv ;;
+    esac
     for mib in $sizes; do
         local recording="$runs/$mode-$sector-$mib.zrl" linear=""
         generate "$mode" "$sector" "$mib" "$recording"
@@ -174,15 +218,19 @@ measure() {
             evict=$recording
         fi
         echo "== $label, $mib MiB: $cache, one round unmeasured, then $n rounds"
-        [ "$run" != run_verify ] || run_convert "$recording" >/dev/null
+        if [ "$run" = run_pandas ]; then
+            run_convert "$recording" >/dev/null
+            mv "$runs/copy.out" "$runs/source.volt"
+        fi
+        [ -z "$first" ] || "$first" "$recording" >/dev/null
         [ -z "$linear" ] || evict=${evict:+$linear} run_convert "$linear" >/dev/null
         "$run" "$recording" >/dev/null
         run_dd "$recording" >/dev/null
         run_dd_after_header "$recording" >/dev/null
         for ((round = 0; round < n; ++round)); do
             local tool_run dd_run offset_run conversion=""
-            if [ "$run" = run_verify ]; then
-                conversion=$(run_convert "$recording")
+            if [ -n "$first" ]; then
+                conversion=$("$first" "$recording")
                 conversion=${conversion% *}
             elif [ -n "$linear" ]; then
                 conversion=$(evict=${evict:+$linear} run_convert "$linear")
@@ -195,7 +243,7 @@ measure() {
                 >>"$results"
         done
         evict=""
-        rm -f "$recording" ${linear:+"$linear"} "$runs/copy.out"
+        rm -f "$recording" ${linear:+"$linear"} "$runs/copy.out" "$runs/source.volt"
     done
 }
 
@@ -217,6 +265,16 @@ measure "ring, 64 KiB sectors, cold" ring 65536 cold "$large" "linear=1.25 peak=
 # beside it instead of writing one.
 measure "verify, linear, 512 B" linear 512 warm "$large" "conversion=1.15 peak=8192" verify
 measure "verify, ring, 512 B" ring 512 warm "$large" "conversion=1.15 peak=8192" verify
+# Each export reads the recording as a conversion does and writes its own
+# layout: WAV the same bytes behind a header of its own, HDF5 the same
+# through the library's chunks, CSV about three times the bytes, every value
+# formatted. Their memory must not grow with the recording either.
+exports="peak=16384 spread=1024"
+measure "export to wav" linear 512 warm "$small $large" "conversion=1.10 $exports" wav
+measure "export to hdf5" linear 512 warm "$small $large" "conversion=1.35 $exports" hdf5
+measure "export to csv" linear 512 warm "$small $large" "conversion=8 $exports" csv
+# What an analyst would do instead of the CSV export, beside the tool's.
+measure "csv by numpy and pandas" linear 512 warm "$small" "beside" pandas
 # The registry file is read for one key: its size must not show in memory.
 if [[ "registry file" =~ ${CASES:-.} ]]; then
     generate_registry "$registry_mib" "$runs/big.reg"
@@ -225,10 +283,123 @@ ZRL2VOLT_REGISTRY="$runs/big.reg" measure "registry file of $registry_mib MiB" \
     linear 512 warm "$small" "peak=16384"
 rm -f "$runs/big.reg"
 
+# Many recordings in one command, against the same recordings converted one
+# after the other by single runs, as a shell loop does, in the same rounds,
+# on all the cores, on two and on one (taskset, the copies inheriting it). Each round
+# runs the sequential loop, then every count of jobs in an order that turns
+# by one each round, so that none always follows the loop's write-back. A
+# row: case|cores|recordings|s|peak KiB|sequential s|goals; the peak is
+# the largest of the command and all its copies (wait4 reports the
+# children's largest too), so no less than what any one job took.
+batch_results="$runs/batch.txt"
+: >"$batch_results"
+batch_count=16
+
+run_sequential() {
+    local cpus=$1 out="$runs/batch/out"
+    rm -rf "$out"
+    mkdir -p "$out"
+    sync -f "$runs"
+    taskset -c "$cpus" "$timed_run" "$runs/tool.log" bash -c \
+        'tool=$1 out=$2; shift 2; for f; do b=${f##*/}; "$tool" "$f" "$out/${b%.zrl}.volt.zrl" || exit; done' \
+        - "$tool" "$out" "$runs"/batch/*.zrl
+}
+
+# run_batch CPUS [--jobs N]
+run_batch() {
+    local cpus=$1 out="$runs/batch/out"
+    shift
+    rm -rf "$out"
+    sync -f "$runs"
+    taskset -c "$cpus" "$timed_run" "$runs/tool.log" "$tool" --into "$out" "$@" "$runs"/batch/*.zrl
+    grep -q "^$batch_count of $batch_count recordings saved" "$runs/tool.log" || {
+        echo "zrl2volt --into failed:" >&2
+        tail -5 "$runs/tool.log" >&2
+        exit 1
+    }
+}
+
+# measure_batches "JOBS..." CPUS...: each CPUS a taskset list. JOBS are the
+# counts timed beside the default, whose row checks its goals.
+measure_batches() {
+    local counts=$1 cpus
+    shift
+    [[ "batch" =~ ${CASES:-.} ]] || return 0
+    mkdir -p "$runs/batch"
+    local mib=$small i
+    for ((i = 1; i <= batch_count; ++i)); do
+        generate linear 512 "$mib" "$runs/batch/$(printf 'r%02d' "$i").zrl"
+    done
+    local n=$((quick ? 1 : rounds * 2 + 1))
+    for cpus in "$@"; do
+        local cores
+        cores=$(taskset -c "$cpus" nproc)
+        local configs=(default)
+        local count
+        for count in $counts $cores; do
+            [[ " ${configs[*]} " =~ " $count " ]] || configs+=("$count")
+        done
+        echo "== $batch_count recordings of $mib MiB, $cores cores: one round unmeasured, then $n rounds"
+        run_sequential "$cpus" >/dev/null
+        run_batch "$cpus" >/dev/null
+        local round k
+        for ((round = 0; round < n; ++round)); do
+            local sequential
+            sequential=$(run_sequential "$cpus")
+            echo "sequential|$cores|$batch_count|${sequential% *}|${sequential#* }|${sequential% *}|" \
+                >>"$batch_results"
+            for ((k = 0; k < ${#configs[@]}; ++k)); do
+                local config=${configs[(k + round) % ${#configs[@]}]} line label goals=""
+                if [ "$config" = default ]; then
+                    line=$(run_batch "$cpus")
+                    # The time goal is the machine's, on all of its cores; on
+                    # two, the default need only not lose to one job at a time.
+                    label="default" goals="jobs1 peak=8192"
+                    [ "$cores" != "$(nproc)" ] || goals="sequential=0.40 $goals"
+                else
+                    line=$(run_batch "$cpus" --jobs "$config")
+                    label="--jobs $config"
+                    [ "$config" != "$cores" ] || goals="peak=8192"
+                    [ "$config" != 1 ] || goals="peak=8192"
+                fi
+                echo "$label|$cores|$batch_count|${line% *}|${line#* }|${sequential% *}|$goals" \
+                    >>"$batch_results"
+            done
+        done
+    done
+    rm -rf "$runs/batch"
+}
+# The cores of a taskset list, one a line.
+cpus_of() {
+    local IFS=, part
+    for part in $1; do
+        if [[ $part == *-* ]]; then
+            seq "${part%-*}" "${part#*-}"
+        else
+            echo "$part"
+        fi
+    done
+}
+# The counts that choose the default (docs/benchmarks.md, "Jobs"), on the
+# cores this script may use and on two of them; and on one, where the
+# default is a single job.
+all_cpus=$(taskset -pc $$ | sed 's/.*: //')
+if [ "$(nproc)" -gt 2 ]; then
+    measure_batches "1 2 3 4 6 8 12 16" "$all_cpus" "$(cpus_of "$all_cpus" | head -n 2 | paste -sd,)"
+else
+    measure_batches "1 2 3 4 6 8 12 16" "$all_cpus"
+fi
+[ "$(nproc)" -eq 1 ] || measure_batches "1 2 16" "$(cpus_of "$all_cpus" | head -n 1)"
+
 echo
 echo "== zrl2volt against dd bs=32k and dd after a header: median wall times, the tool's"
 echo "   time over each dd's in the same round (median, min, max), the tool's peak RSS"
 awk -F"|" -v goals=$((1 - quick)) -f bench/table.awk "$results"
+
+echo
+echo "== $batch_count recordings at once against $batch_count single runs one after the other:"
+echo "   median wall times, each over the sequential runs' in the same round, peak RSS"
+awk -F"|" -v goals=$((1 - quick)) -f bench/batch_table.awk "$batch_results"
 
 echo
 echo "== driver microbenchmarks"

@@ -54,6 +54,10 @@ function check(name, small, large,    n, i, goal, limit, ratio, tool, copy, peak
             ratio = stat[large, "conversionRatio", "median"]
             printf "  %-28s tool/conversion %.2f <= %.2f: %s (conversion %.3f s)\n", name, ratio,
                 limit, verdict(ratio <= limit), stat[large, "conversion", "median"]
+        } else if (goal[i] == "beside") {
+            printf "  %-28s time over the run before it %.1f, no goal (%.3f s against %.3f s)\n",
+                name, stat[large, "conversionRatio", "median"], stat[large, "tool", "median"],
+                stat[large, "conversion", "median"]
         } else if (goal[i] ~ /^linear=/) {
             ratio = stat[large, "conversionRatio", "median"]
             printf "  %-28s tool/linear %.2f <= %.2f: %s (rounds %.2f to %.2f; linear %.3f s)\n",

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "child_process.h"
 #include "console.h"
 #include "convert_recording.h"
+#include "cpu_count.h"
 #include "file.h"
 #include "output_names.h"
 #include "process_guard.h"
@@ -328,9 +328,17 @@ bool DriverFound(const BatchRequest& request, const std::vector<ProgramArgument>
 
 }  // namespace
 
+// Measured, warm (docs/benchmarks.md, "Jobs"): 16 recordings of 64 MiB were
+// converted fastest 16 at once on 15 cores, and as fast by 6 to 16 at once as
+// by anything else on two, where one a core was slower by more than the
+// rounds' spread; 48 took the same time by 12 to 48 at once on 15 cores.
+// More copies than cores still gain, until what they share (the page cache,
+// the file system), not the cores, is what limits them. On one core copies
+// only add their own start to the same work, which this process does
+// without, one at a time.
 int DefaultJobs() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(cores == 0 ? 1 : cores < 4 ? cores : 4);
+    constexpr int kJobsPastTheCores = 16;
+    return UsableCores() > 1 ? kJobsPastTheCores : 1;
 }
 
 std::vector<ProgramArgument> BatchOutputs(const BatchRequest& request) {
