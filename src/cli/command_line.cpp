@@ -224,8 +224,9 @@ int RunConvertCommand(const std::vector<ProgramArgument>& args) {
     if (!command.problem.empty()) {
         return UsageError(command.problem);
     }
-    if (command.request.format == OutputFormat::kHdf5 && !Hdf5Available()) {
-        PrintProblem(std::string("--to hdf5: ") + kNoHdf5Reason);
+    std::string noHdf5;
+    if (command.request.format == OutputFormat::kHdf5 && !Hdf5Available(&noHdf5)) {
+        PrintProblem("--to hdf5: " + noHdf5);
         return kUsageError;
     }
     if (!command.batch) {

@@ -247,7 +247,7 @@ hid_t OpenSamples(const char* path, hid_t* file, std::string* reason) {
 
 }  // namespace
 
-bool Hdf5Available() {
+bool Hdf5Available(std::string*) {
     return true;
 }
 

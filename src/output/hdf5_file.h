@@ -4,8 +4,10 @@
 // float), start_time (the ISO text of frame 0's time), channels (32-bit
 // integer) and source (the recording's file name).
 //
-// Through the HDF5 C library where the build has it; without it every call
-// fails with kNoHdf5Reason. The library is not safe to call from two
+// Through the HDF5 C library where the build has it, on POSIX in a module of
+// the tool's own that the first call needing it loads; without it every
+// call fails with kNoHdf5Reason, and without a module that can be loaded
+// with the reason why. The library is not safe to call from two
 // threads at once: a writer or reader belongs to one thread. Its error
 // stack never reaches the console; a failure comes back as one reason.
 #ifndef ZRL2VOLT_OUTPUT_HDF5_FILE_H_
@@ -18,8 +20,9 @@
 
 constexpr char kNoHdf5Reason[] = "this build has no HDF5 support";
 
-// Whether this build writes and reads HDF5 files.
-bool Hdf5Available();
+// Whether this build writes and reads HDF5 files; if not, why in `*reason`,
+// when given.
+bool Hdf5Available(std::string* reason = nullptr);
 
 // The library's identifiers (hid_t), -1 where none is open.
 struct Hdf5Writer {

@@ -1,6 +1,9 @@
 #include "hdf5_file.h"
 
-bool Hdf5Available() {
+bool Hdf5Available(std::string* reason) {
+    if (reason != nullptr) {
+        *reason = kNoHdf5Reason;
+    }
     return false;
 }
 
