@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
@@ -477,6 +478,95 @@ TEST_F(PlantedDriverTest, ASetUserIdCopyRefusesToRun) {
     EXPECT_EQ(result.errors, "zrl2volt: refuses to run with set-user-ID or set-group-ID rights\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(FileExists(mark));
+}
+
+// The HDF5 module where a copy of the tool looks for it, from its own
+// folder: loaded by the runs that write or read HDF5 alone, and only from
+// where no other user can write, as the driver's library.
+class PlantedHdf5ModuleTest : public PlantedDriverTest {
+protected:
+    void SetUp() override {
+        PlantedDriverTest::SetUp();
+        if (std::string(HDF5_MODULE).empty() || ZRL2VOLT_HDF5_MODULE[0] == '/') {
+            GTEST_SKIP() << "this build has no HDF5 module beside the tool";
+        }
+        const std::string folder = module.substr(0, module.rfind('/'));
+        ASSERT_EQ(Shell("mkdir -p '" + folder + "'"), 0);
+        // Up to the planted tree, whatever the umask made of them.
+        for (std::string up = folder; up.size() > sticky.size(); up.erase(up.rfind('/'))) {
+            ASSERT_TRUE(SetPermissions(up, 0755));
+        }
+        UseDriver(QV918E_MODULE_PATH);
+    }
+
+    void PlantModule(const char* library) const {
+        CopyFileTo(BuildPath(library), module);
+        EXPECT_TRUE(SetPermissions(module, 0755));
+    }
+
+    ProcessResult RunCopyWith(const std::vector<std::string>& args, bool libraries = false) const {
+        std::vector<std::string> line = {Path("x/zrl2volt")};
+        line.insert(line.end(), args.begin(), args.end());
+        SetEnvironment("LD_DEBUG", libraries ? "libs" : nullptr);
+        ProcessResult result = RunProcess(line, dir.path());
+        SetEnvironment("LD_DEBUG", nullptr);
+        return result;
+    }
+
+    // As the copy finds it: from its folder, links not followed.
+    std::string module = Path("x/" ZRL2VOLT_HDF5_MODULE);
+};
+
+// Under the loader's own account of what it loads, too: not even the HDF5
+// library comes in with the tool.
+TEST_F(PlantedHdf5ModuleTest, OnlyARunThatWritesOrReadsHdf5LoadsTheModule) {
+    PlantModule(MARKING_LIBRARY);
+    const std::vector<std::vector<std::string>> others = {
+        {recording, "out.zrl"}, {"--to", "csv", recording, "out.csv"}, {"--info", "out.zrl"}};
+    for (const std::vector<std::string>& args : others) {
+        const ProcessResult result = RunCopyWith(args, true);
+        EXPECT_EQ(result.exitCode, 0) << args[0] << result.errors;
+        EXPECT_EQ(result.errors.find("libhdf5"), std::string::npos) << args[0];
+        EXPECT_EQ(result.errors.find("zrl2volt-hdf5"), std::string::npos) << args[0];
+        EXPECT_FALSE(FileExists(mark)) << args[0];
+    }
+    const ProcessResult hdf5 = RunCopyWith({"--to", "hdf5", recording, "out.h5"});
+    EXPECT_EQ(hdf5.errors, ReasonText("--to hdf5", std::filesystem::canonical(module).string() +
+                                                       ": no zrl2volt_hdf5_functions"));
+    EXPECT_EQ(hdf5.exitCode, 2);
+    EXPECT_TRUE(FileExists(mark));
+}
+
+TEST_F(PlantedHdf5ModuleTest, TheModuleBesideTheToolWritesAndReadsHdf5) {
+    PlantModule(HDF5_MODULE);
+    const ProcessResult written = RunCopyWith({"--to", "hdf5", recording, "out.h5"}, true);
+    EXPECT_EQ(written.exitCode, 0) << written.errors;
+    EXPECT_NE(written.errors.find("libhdf5"), std::string::npos);
+    const ProcessResult read = RunCopyWith({"--info", "out.h5"});
+    EXPECT_EQ(read.exitCode, 0) << read.errors;
+    EXPECT_NE(read.output.find("type: hdf5"), std::string::npos) << read.output;
+}
+
+// Neither a module that another user could have put there nor a missing
+// one is run; the export says why, and writes nothing.
+TEST_F(PlantedHdf5ModuleTest, AModuleOthersCanWriteOrNoneFailsTheExport) {
+    const std::string folder = module.substr(0, module.rfind('/'));
+    const std::string resolvedFolder = std::filesystem::canonical(folder).string();
+    PlantModule(MARKING_LIBRARY);
+    ASSERT_TRUE(SetPermissions(folder, 0777));
+    const std::string untrusted = "not trusted: " + resolvedFolder +
+                                  " is writable by others (chmod o-w " + resolvedFolder + ")";
+    const FolderState before = Snapshot();
+    ProcessResult result = RunCopyWith({"--to", "hdf5", recording, "out.h5"});
+    EXPECT_EQ(result.errors, ReasonText("--to hdf5", module + ": " + untrusted));
+    EXPECT_EQ(result.exitCode, 2);
+    ASSERT_TRUE(SetPermissions(folder, 0755));
+    ASSERT_EQ(remove(module.c_str()), 0);
+    result = RunCopyWith({"--to", "hdf5", recording, "out.h5"});
+    EXPECT_EQ(result.errors, ReasonText("--to hdf5", module + ": " + SystemErrorText(ENOENT)));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_FALSE(FileExists(mark));
+    EXPECT_EQ(Snapshot(), before);
 }
 
 // A relative registry file from a folder whose path is too long to resolve

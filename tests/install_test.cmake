@@ -7,7 +7,8 @@
 # registry file and the docs among them; and the registry file of a
 # configuration folder outside the prefix (/etc for /usr), which names the
 # driver by its absolute path.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -P install_test.cmake
+# With -DHDF5=1, the moved tool exports to HDF5 and reads the file back.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... [-DHDF5=1] -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -42,6 +43,15 @@ run("the moved zrlgen" ${moved}/bin/zrlgen --duration 2 rec.zrl)
 run("the moved zrl2volt" ${moved}/bin/zrl2volt rec.zrl)
 if(NOT output MATCHES "\n ZRL file save OK!$" OR NOT errors STREQUAL "")
   message(FATAL_ERROR "the moved zrl2volt did not convert:\n${output}\n${errors}")
+endif()
+# The HDF5 export through the module installed beside the driver, as the
+# moved tool finds it from its own folder.
+if(HDF5)
+  run("the moved zrl2volt --to hdf5" ${moved}/bin/zrl2volt --to hdf5 rec.zrl rec.h5)
+  run("the moved zrl2volt --info" ${moved}/bin/zrl2volt --info rec.h5)
+  if(NOT output MATCHES "\ntype: hdf5\n")
+    message(FATAL_ERROR "the moved zrl2volt did not read its HDF5 export:\n${output}")
+  endif()
 endif()
 
 set(stage ${WORK_DIR}/stage)
