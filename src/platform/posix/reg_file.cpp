@@ -4,50 +4,33 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 
+#include "registry.h"
 #include "system_error.h"
 
 namespace {
 
-constexpr int32_t kEnd = -1;
-constexpr int32_t kNothing = -2;
-
-// The file's characters: UTF-16LE after its byte-order mark, else UTF-8 or
-// the system's 8-bit text, the bytes as they stand.
-struct Reader {
+// The file's lines: UTF-16LE after its byte-order mark, else UTF-8 or the
+// system's 8-bit text, the bytes as they stand.
+struct Lines {
     FILE* file = nullptr;
     bool utf16 = false;
-    int32_t ahead = kNothing;  // the unit after a high surrogate, when it was no low one
-    std::string error;         // why the reading stopped before the end
+    std::string error;  // why the reading stopped before the end
 };
 
-// The next byte, or UTF-16LE code unit; kEnd at the end (an odd last byte is
+// The next byte, or UTF-16LE code unit; -1 at the end (an odd last byte is
 // dropped) or on a failed read. Inline, as it runs for every byte of a file
 // that may be a whole machine's export.
-inline int32_t NextUnit(Reader& reader) {
-    const int low = getc_unlocked(reader.file);
-    const int high = reader.utf16 && low >= 0 ? getc_unlocked(reader.file) : 0;
+inline int32_t NextUnit(Lines& lines) {
+    const int low = getc_unlocked(lines.file);
+    const int high = lines.utf16 && low >= 0 ? getc_unlocked(lines.file) : 0;
     if (low < 0 || high < 0) {
-        reader.error = ferror(reader.file) != 0 ? SystemErrorText(errno) : reader.error;
-        return kEnd;
+        lines.error = ferror(lines.file) != 0 ? SystemErrorText(errno) : lines.error;
+        return -1;
     }
     return low | high << 8;
-}
-
-// The next byte, or code point of UTF-16LE: a surrogate pair joined, either
-// half without the other U+FFFD.
-int32_t NextCharacter(Reader& reader) {
-    const int32_t unit =
-        reader.ahead != kNothing ? std::exchange(reader.ahead, kNothing) : NextUnit(reader);
-    if (!reader.utf16 || (unit & 0xF800) != 0xD800) {
-        return unit;
-    }
-    reader.ahead = (unit & 0xFC00) == 0xD800 ? NextUnit(reader) : kNothing;
-    if ((reader.ahead & 0xFC00) != 0xDC00) {
-        return 0xFFFD;
-    }
-    return 0x10000 + ((unit - 0xD800) << 10) + (std::exchange(reader.ahead, kNothing) - 0xDC00);
 }
 
 void AppendUtf8(uint32_t code, std::string* out) {
@@ -63,20 +46,34 @@ char Last(std::string_view text) {
     return text.empty() ? '\0' : text.back();
 }
 
-// The next line without its LF or CRLF end; false at the end of the file or
-// once the reading has failed.
-bool TakeLine(Reader& reader, std::string* line) {
+// The next line, in UTF-8 and without its LF or CRLF end; false at the end
+// of the file or once the reading has failed. A surrogate pair is joined,
+// and either half without the other is U+FFFD; neither half is a line end,
+// so a pair never spans two lines.
+bool TakeLine(Lines& lines, std::string* line) {
     line->clear();
-    int32_t c = 0;
-    while (line->size() <= kMaxRegistryLineBytes && (c = NextCharacter(reader)) != kEnd &&
-           c != '\n') {
-        reader.utf16 ? AppendUtf8(c, line) : line->push_back(static_cast<char>(c));
+    int32_t unit = 0;
+    for (int32_t high = 0; line->size() <= kMaxRegistryLineBytes;) {
+        unit = NextUnit(lines);
+        const bool paired = high != 0 && (unit & 0xFC00) == 0xDC00;
+        if (high != 0) {
+            AppendUtf8(paired ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD, line);
+        }
+        high = lines.utf16 && !paired && (unit & 0xFC00) == 0xD800 ? unit : 0;
+        if (unit < 0 || unit == '\n') {
+            break;
+        }
+        if (!lines.utf16) {
+            line->push_back(static_cast<char>(unit));
+        } else if (!paired && high == 0) {
+            AppendUtf8((unit & 0xF800) == 0xD800 ? 0xFFFD : unit, line);
+        }
     }
-    const bool any = c != kEnd || !line->empty();
+    const bool any = unit >= 0 || !line->empty();
     line->resize(line->size() - (Last(*line) == '\r' ? 1 : 0));
-    reader.error =
-        line->size() > kMaxRegistryLineBytes ? "a line is longer than 1 MiB" : reader.error;
-    return any && reader.error.empty();
+    lines.error =
+        line->size() > kMaxRegistryLineBytes ? "a line is longer than 1 MiB" : lines.error;
+    return any && lines.error.empty();
 }
 
 std::string_view Trim(std::string_view text) {
@@ -113,11 +110,12 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
 }
 
 struct Search {
-    std::string section;     // the key's, "[HKEY_LOCAL_MACHINE\...]"
-    std::string_view name;   // of the value
-    bool inKey = false;      // the current section is the key's
-    bool continues = false;  // the line before ended a list in "\"
-    RegistryString found;    // so far in the file
+    std::string section;                             // the key's, "[HKEY_LOCAL_MACHINE\...]"
+    std::string_view name;                           // of the value
+    bool inKey = false;                              // the current section is the key's
+    bool continues = false;                          // the line before ended a list in "\"
+    RegistryAnswer answer = RegistryAnswer::kNoKey;  // so far in the file
+    std::string value;                               // with kFound
 };
 
 void ReadLine(Search& search, std::string_view line) {
@@ -126,8 +124,8 @@ void ReadLine(Search& search, std::string_view line) {
     // A section never continues a list: one cut short must not take the next key's name.
     if (First(line) == '[') {
         search.inKey = SameName(line, search.section);
-        if (search.inKey && search.found.answer == RegistryAnswer::kNoKey) {
-            search.found.answer = RegistryAnswer::kNoValue;
+        if (search.inKey && search.answer == RegistryAnswer::kNoKey) {
+            search.answer = RegistryAnswer::kNoValue;
         }
         return;
     }
@@ -150,8 +148,8 @@ void ReadLine(Search& search, std::string_view line) {
     const std::optional<std::string> text = TakeQuoted(data);
     // A string cut short or followed by more is no value.
     if (name && SameName(*name, search.name) && (!quoted || (text && Trim(data).empty()))) {
-        search.found = {quoted ? RegistryAnswer::kFound : RegistryAnswer::kNotString,
-                        text.value_or(""), ""};
+        search.answer = quoted ? RegistryAnswer::kFound : RegistryAnswer::kNotString;
+        search.value = text.value_or("");
     }
 }
 
@@ -162,24 +160,29 @@ bool IsHeader(std::string_view line) {
 
 }  // namespace
 
-RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::string_view name) {
-    const std::string hive = key.empty() ? "[HKEY_LOCAL_MACHINE" : "[HKEY_LOCAL_MACHINE\\";
-    Search search{hive + std::string(key) + "]", name, false, false, {}};
-    Reader reader{file, false, kNothing, ""};
+std::string LookUpRegistryString(FILE* file, const char* key, const char* name,
+                                 std::string* value) {
+    const std::string hive = *key == '\0' ? "[HKEY_LOCAL_MACHINE" : "[HKEY_LOCAL_MACHINE\\";
+    Search search{hive + key + "]", name, false, false, RegistryAnswer::kNoKey, ""};
+    Lines lines{file, false, ""};
     const int first = getc_unlocked(file);
     // A first byte 0xFF without the rest of UTF-16LE's byte-order mark begins no header.
     const bool noMark = first == 0xFF && getc_unlocked(file) != 0xFE;
-    reader.utf16 = first == 0xFF && !noMark;
+    lines.utf16 = first == 0xFF && !noMark;
     if (first != 0xFF) {
         ungetc(first, file);  // nothing at the end
     }
     std::string line;
-    if ((!TakeLine(reader, &line) || noMark || !IsHeader(line)) && reader.error.empty()) {
-        reader.error = "not a registry export file";
-    }
-    while (reader.error.empty() && TakeLine(reader, &line)) {
+    const bool header = TakeLine(lines, &line) && !noMark && IsHeader(line);
+    while (header && TakeLine(lines, &line)) {
         ReadLine(search, line);
     }
-    return reader.error.empty() ? search.found
-                                : RegistryString{RegistryAnswer::kNoKey, "", reader.error};
+    *value = search.value;
+    if (!lines.error.empty() || !header) {
+        return "cannot be read: " +
+               (lines.error.empty() ? "not a registry export file" : lines.error);
+    }
+    const bool tooLong =
+        search.answer == RegistryAnswer::kFound && value->size() > kMaxRegistryPathLength;
+    return RegistryAnswerText(tooLong ? RegistryAnswer::kTooLong : search.answer, key, name);
 }

@@ -10,28 +10,18 @@
 
 namespace {
 
-// What a failure line says of a file that the walk found unusable.
-std::string WalkReason(const PathWalk& walk) {
-    return walk.result == PathWalk::kMissing     ? "no such file"
-           : walk.result == PathWalk::kUntrusted ? "not trusted: " + walk.reason
-                                                 : "cannot be read: " + walk.reason;
-}
-
 // Reads the value from the file that `fd` holds open, and closes it. Says
 // why the value can name no library, or "" when it can.
 std::string ReadValue(int fd, const char* subkey, const char* name, std::string* value) {
     FILE* file = fdopen(fd, "rb");
-    const RegistryString found =
-        file != nullptr ? LookUpRegistryString(file, subkey, name)
-                        : RegistryString{RegistryAnswer::kNoKey, "", SystemErrorText(errno)};
-    file != nullptr ? fclose(file) : close(fd);
-    const bool tooLong =
-        found.answer == RegistryAnswer::kFound && found.value.size() > kMaxRegistryPathLength;
-    *value = found.value;
-    return !found.error.empty()
-               ? "cannot be read: " + found.error
-               : RegistryAnswerText(tooLong ? RegistryAnswer::kTooLong : found.answer, subkey,
-                                    name);
+    if (file == nullptr) {
+        std::string why = "cannot be read: " + SystemErrorText(errno);
+        close(fd);
+        return why;
+    }
+    std::string why = LookUpRegistryString(file, subkey, name, value);
+    fclose(file);
+    return why;
 }
 
 // The library that the value names, a relative path (a bare name too, so
@@ -42,15 +32,19 @@ bool LibraryPath(const std::string& value, const PathWalk& file, const TrustedOw
                  std::string* path, LookupFailures* failures) {
     const std::string library =
         value[0] == '/' ? value : file.resolved.substr(0, file.resolved.rfind('/') + 1) + value;
-    const PathWalk walk = owners != nullptr ? OpenTrustedPath(library, owners) : PathWalk();
+    if (owners == nullptr) {
+        *path = library;
+        return true;
+    }
+    const PathWalk walk = OpenTrustedPath(library, *owners);
     if (walk.fd >= 0) {
         close(walk.fd);
     }
-    if (owners != nullptr && walk.result != PathWalk::kTrusted) {
-        failures->push_back({library, WalkReason(walk)});
+    if (!walk.failure.empty()) {
+        failures->push_back({library, walk.failure});
         return false;
     }
-    *path = owners != nullptr ? walk.resolved : library;
+    *path = walk.resolved;
     return true;
 }
 
@@ -75,22 +69,19 @@ bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwne
                        const char* subkey, const char* name, std::string* path,
                        LookupFailures* failures) {
     for (const RegistryFile& place : files) {
-        const TrustedOwners* trust = place.walked ? &owners : nullptr;
-        const PathWalk walk = OpenTrustedPath(place.path, trust);
-        if (walk.fd < 0) {
-            failures->push_back({place.path, WalkReason(walk)});
-            if (walk.result == PathWalk::kFailed) {
-                return false;
-            }
-            continue;  // missing or not trusted: as if it were absent
-        }
+        const PathWalk walk =
+            place.walked ? OpenTrustedPath(place.path, owners) : OpenResolved(place.path, 0);
         std::string value;
-        const std::string unusable = ReadValue(walk.fd, subkey, name, &value);
-        if (!unusable.empty()) {
-            failures->push_back({place.path, unusable});
+        const std::string failure =
+            walk.fd >= 0 ? ReadValue(walk.fd, subkey, name, &value) : walk.failure;
+        if (failure.empty()) {
+            return LibraryPath(value, walk, place.walked ? &owners : nullptr, path, failures);
+        }
+        failures->push_back({place.path, failure});
+        // One that is missing, or not trusted, is passed over as if it were absent.
+        if (walk.fd >= 0 || failure.rfind("cannot be read: ", 0) == 0) {
             return false;
         }
-        return LibraryPath(value, walk, trust, path, failures);
     }
     return false;
 }

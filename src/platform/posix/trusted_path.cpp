@@ -109,32 +109,40 @@ TrustedOwners ProcessOwners() {
     return {geteuid(), known ? executable.st_uid : 0};
 }
 
-PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners* owners) {
+PathWalk OpenResolved(const std::string& path, int flags) {
     PathWalk walk;
     char resolved[PATH_MAX];
-    const bool exists = realpath(path.c_str(), resolved) != nullptr;
-    const int fd =
-        exists ? open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (owners ? O_NOFOLLOW : 0)) : -1;
-    struct stat status {};
-    if (fd < 0 || fstat(fd, &status) != 0) {
-        walk.result = errno == ENOENT ? PathWalk::kMissing : PathWalk::kFailed;
-        walk.reason = SystemErrorText(errno);
-    } else if (owners != nullptr && !S_ISREG(status.st_mode)) {
-        walk.reason = "not a regular file";
-    } else {
-        walk.reason = owners != nullptr ? Distrust(resolved, status, fd, *owners) : "";
-        // Up from the file's folder to "/", as the resolved path stands.
-        for (std::string folder = resolved; owners && walk.reason.empty() && folder != "/";) {
-            folder.erase(std::max<size_t>(folder.rfind('/'), 1));
-            walk.reason = stat(folder.c_str(), &status) == 0 ? Distrust(folder, status, -1, *owners)
-                                                             : SystemErrorText(errno);
-        }
-        walk.result = walk.reason.empty() ? PathWalk::kTrusted : PathWalk::kUntrusted;
-        walk.fd = walk.reason.empty() ? fd : -1;
+    if (realpath(path.c_str(), resolved) != nullptr) {
+        walk.resolved = resolved;
+        walk.fd = open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
     }
-    walk.resolved = exists ? resolved : "";
-    if (fd >= 0 && walk.fd != fd) {
-        close(fd);
+    if (walk.fd < 0) {
+        walk.failure =
+            errno == ENOENT ? "no such file" : "cannot be read: " + SystemErrorText(errno);
+    }
+    return walk;
+}
+
+PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners& owners) {
+    PathWalk walk = OpenResolved(path, O_NOFOLLOW);
+    struct stat status {};
+    if (walk.fd >= 0 && fstat(walk.fd, &status) != 0) {
+        walk.failure = "cannot be read: " + SystemErrorText(errno);
+    } else if (walk.fd >= 0 && !S_ISREG(status.st_mode)) {
+        walk.failure = "cannot be read: not a regular file";
+    } else if (walk.fd >= 0) {
+        std::string reason = Distrust(walk.resolved, status, walk.fd, owners);
+        // Up from the file's folder to "/", as the resolved path stands.
+        for (std::string folder = walk.resolved; reason.empty() && folder != "/";) {
+            folder.erase(std::max<size_t>(folder.rfind('/'), 1));
+            reason = stat(folder.c_str(), &status) == 0 ? Distrust(folder, status, -1, owners)
+                                                        : SystemErrorText(errno);
+        }
+        walk.failure = reason.empty() ? "" : "not trusted: " + reason;
+    }
+    if (walk.fd >= 0 && !walk.failure.empty()) {
+        close(walk.fd);
+        walk.fd = -1;
     }
     return walk;
 }
