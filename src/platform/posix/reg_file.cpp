@@ -46,10 +46,10 @@ char Last(std::string_view text) {
     return text.empty() ? '\0' : text.back();
 }
 
-// The next line, in UTF-8 and without its LF or CRLF end; false at the end
-// of the file or once the reading has failed. A surrogate pair is joined,
-// and either half without the other is U+FFFD; neither half is a line end,
-// so a pair never spans two lines.
+// The next line, in UTF-8 and without its LF or CRLF end; false when it
+// ends the file, or once the reading has failed. A surrogate pair is
+// joined, and either half without the other is U+FFFD; neither half is a
+// line end, so a pair never spans two lines.
 bool TakeLine(Lines& lines, std::string* line) {
     line->clear();
     int32_t unit = 0;
@@ -69,11 +69,10 @@ bool TakeLine(Lines& lines, std::string* line) {
             AppendUtf8((unit & 0xF800) == 0xD800 ? 0xFFFD : unit, line);
         }
     }
-    const bool any = unit >= 0 || !line->empty();
     line->resize(line->size() - (Last(*line) == '\r' ? 1 : 0));
     lines.error =
         line->size() > kMaxRegistryLineBytes ? "a line is longer than 1 MiB" : lines.error;
-    return any && lines.error.empty();
+    return unit >= 0 && lines.error.empty();
 }
 
 std::string_view Trim(std::string_view text) {
@@ -124,9 +123,8 @@ void ReadLine(Search& search, std::string_view line) {
     // A section never continues a list: one cut short must not take the next key's name.
     if (First(line) == '[') {
         search.inKey = SameName(line, search.section);
-        if (search.inKey && search.answer == RegistryAnswer::kNoKey) {
-            search.answer = RegistryAnswer::kNoValue;
-        }
+        const bool first = search.inKey && search.answer == RegistryAnswer::kNoKey;
+        search.answer = first ? RegistryAnswer::kNoValue : search.answer;
         return;
     }
     if (continued || !search.inKey) {
@@ -162,19 +160,19 @@ bool IsHeader(std::string_view line) {
 
 std::string LookUpRegistryString(FILE* file, const char* key, const char* name,
                                  std::string* value) {
-    const std::string hive = *key == '\0' ? "[HKEY_LOCAL_MACHINE" : "[HKEY_LOCAL_MACHINE\\";
-    Search search{hive + key + "]", name, false, false, RegistryAnswer::kNoKey, ""};
-    Lines lines{file, false, ""};
+    const std::string section = std::string("[HKEY_LOCAL_MACHINE") + (*key ? "\\" : "") + key + "]";
+    Search search{section, name, false, false, RegistryAnswer::kNoKey, ""};
     const int first = getc_unlocked(file);
     // A first byte 0xFF without the rest of UTF-16LE's byte-order mark begins no header.
     const bool noMark = first == 0xFF && getc_unlocked(file) != 0xFE;
-    lines.utf16 = first == 0xFF && !noMark;
-    if (first != 0xFF) {
-        ungetc(first, file);  // nothing at the end
-    }
+    ungetc(first != 0xFF ? first : EOF, file);
+    Lines lines{file, first == 0xFF && !noMark, ""};
     std::string line;
-    const bool header = TakeLine(lines, &line) && !noMark && IsHeader(line);
-    while (header && TakeLine(lines, &line)) {
+    // The last line is read too, whether it has its end or is empty.
+    bool more = TakeLine(lines, &line);
+    const bool header = !noMark && IsHeader(line);
+    while (header && more) {
+        more = TakeLine(lines, &line);
         ReadLine(search, line);
     }
     *value = search.value;

@@ -101,6 +101,18 @@ std::string Distrust(const std::string& path, const struct stat& status, int fd,
     return writer.empty() ? "" : path + " is writable by " + writer + path + ")";
 }
 
+// Why the file that `walk` opened, of `status`, or a folder above it up to
+// "/" as the resolved path stands, is not trusted; "" when none is.
+std::string DistrustUpward(const PathWalk& walk, struct stat status, const TrustedOwners& owners) {
+    std::string reason = Distrust(walk.resolved, status, walk.fd, owners);
+    for (std::string folder = walk.resolved; reason.empty() && folder != "/";) {
+        folder.erase(std::max<size_t>(folder.rfind('/'), 1));
+        reason = stat(folder.c_str(), &status) == 0 ? Distrust(folder, status, -1, owners)
+                                                    : SystemErrorText(errno);
+    }
+    return reason.empty() ? "" : "not trusted: " + reason;
+}
+
 }  // namespace
 
 TrustedOwners ProcessOwners() {
@@ -126,19 +138,10 @@ PathWalk OpenResolved(const std::string& path, int flags) {
 PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners& owners) {
     PathWalk walk = OpenResolved(path, O_NOFOLLOW);
     struct stat status {};
-    if (walk.fd >= 0 && fstat(walk.fd, &status) != 0) {
-        walk.failure = "cannot be read: " + SystemErrorText(errno);
-    } else if (walk.fd >= 0 && !S_ISREG(status.st_mode)) {
-        walk.failure = "cannot be read: not a regular file";
-    } else if (walk.fd >= 0) {
-        std::string reason = Distrust(walk.resolved, status, walk.fd, owners);
-        // Up from the file's folder to "/", as the resolved path stands.
-        for (std::string folder = walk.resolved; reason.empty() && folder != "/";) {
-            folder.erase(std::max<size_t>(folder.rfind('/'), 1));
-            reason = stat(folder.c_str(), &status) == 0 ? Distrust(folder, status, -1, owners)
-                                                        : SystemErrorText(errno);
-        }
-        walk.failure = reason.empty() ? "" : "not trusted: " + reason;
+    if (walk.fd >= 0) {
+        walk.failure = fstat(walk.fd, &status) != 0 ? "cannot be read: " + SystemErrorText(errno)
+                       : !S_ISREG(status.st_mode)   ? "cannot be read: not a regular file"
+                                                    : DistrustUpward(walk, status, owners);
     }
     if (walk.fd >= 0 && !walk.failure.empty()) {
         close(walk.fd);
