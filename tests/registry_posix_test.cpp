@@ -178,36 +178,36 @@ TEST(RegistryFilePlace, TriesThePlacesThatApply) {
     const struct {
         const char* what;
         const char* variable;
-        std::string folder;
+        std::string executable;
         std::string fromBin;
         Files files;
     } cases[] = {
         {"the variable",
          "/elsewhere/registry.reg",
-         "/x/bin",
+         "/x/bin/zrl2volt",
          "../etc/r.reg",
          {{"/elsewhere/registry.reg", false}}},
         {"the variable empty",
          "",
-         "/x/bin",
+         "/x/bin/zrl2volt",
          "../etc/r.reg",
          {{"/x/bin/../etc/r.reg", true}, {"/configured.reg", true}}},
         {"no variable",
          nullptr,
-         "/x/bin/",
+         "/x/bin/zrl2volt",
          "../etc/r.reg",
          {{"/x/bin/../etc/r.reg", true}, {"/configured.reg", true}}},
-        {"the executable's folder unknown",
+        {"the executable unknown", nullptr, "", "../etc/r.reg", {{"/configured.reg", true}}},
+        {"no installed place of its own",
          nullptr,
+         "/x/bin/zrl2volt",
          "",
-         "../etc/r.reg",
          {{"/configured.reg", true}}},
-        {"no installed place of its own", nullptr, "/x/bin", "", {{"/configured.reg", true}}},
     };
     for (const auto& c : cases) {
         Files files;
         for (const RegistryFile& file :
-             RegistryFilesToTry(c.variable, c.folder, c.fromBin, "/configured.reg")) {
+             RegistryFilesToTry(c.variable, c.executable, c.fromBin, "/configured.reg")) {
             files.emplace_back(file.path, file.walked);
         }
         EXPECT_EQ(files, c.files) << c.what;

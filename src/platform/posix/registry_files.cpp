@@ -50,16 +50,15 @@ bool LibraryPath(const std::string& value, const PathWalk& file, const TrustedOw
 
 }  // namespace
 
-std::vector<RegistryFile> RegistryFilesToTry(const char* variable, std::string executableFolder,
+std::vector<RegistryFile> RegistryFilesToTry(const char* variable, const std::string& executable,
                                              const std::string& fromBin,
                                              const std::string& configured) {
     if (variable != nullptr && *variable != '\0') {
         return {{variable, false}};
     }
     std::vector<RegistryFile> files;
-    if (!executableFolder.empty() && !fromBin.empty()) {
-        executableFolder += executableFolder.back() != '/' ? "/" : "";
-        files.push_back({executableFolder + fromBin, true});
+    if (!executable.empty() && !fromBin.empty()) {
+        files.push_back({executable.substr(0, executable.rfind('/') + 1) + fromBin, true});
     }
     files.push_back({configured, true});
     return files;
