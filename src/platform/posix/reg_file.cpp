@@ -53,20 +53,26 @@ char Last(std::string_view text) {
 bool TakeLine(Lines& lines, std::string* line) {
     line->clear();
     int32_t unit = 0;
-    for (int32_t high = 0; line->size() <= kMaxRegistryLineBytes;) {
+    int32_t high = 0;  // a high surrogate, till the unit after it says whether it has its pair
+    while (line->size() <= kMaxRegistryLineBytes) {
         unit = NextUnit(lines);
-        const bool paired = high != 0 && (unit & 0xFC00) == 0xDC00;
+        const bool low = (unit & 0xFC00) == 0xDC00;
         if (high != 0) {
-            AppendUtf8(paired ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD, line);
+            AppendUtf8(low ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD, line);
+            high = 0;
+            if (low) {
+                continue;
+            }
         }
-        high = lines.utf16 && !paired && (unit & 0xFC00) == 0xD800 ? unit : 0;
         if (unit < 0 || unit == '\n') {
             break;
         }
-        if (!lines.utf16) {
+        if (!lines.utf16 || unit < 0x80) {
             line->push_back(static_cast<char>(unit));
-        } else if (!paired && high == 0) {
-            AppendUtf8((unit & 0xF800) == 0xD800 ? 0xFFFD : unit, line);
+        } else if ((unit & 0xFC00) == 0xD800) {
+            high = unit;
+        } else {
+            AppendUtf8(low ? 0xFFFD : unit, line);
         }
     }
     line->resize(line->size() - (Last(*line) == '\r' ? 1 : 0));
