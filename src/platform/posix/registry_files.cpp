@@ -77,7 +77,8 @@ bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwne
             return LibraryPath(value, walk, place.walked ? &owners : nullptr, path, failures);
         }
         failures->push_back({place.path, failure});
-        // One that is missing, or not trusted, is passed over as if it were absent.
+        // A file opened gives the answer, whatever it holds, and so does one
+        // that cannot be read; one missing or not trusted is passed over.
         if (walk.fd >= 0 || failure.rfind("cannot be read: ", 0) == 0) {
             return false;
         }
