@@ -12,25 +12,44 @@
 
 namespace {
 
-// The file's lines: UTF-16LE after its byte-order mark, else UTF-8 or the
-// system's 8-bit text, the bytes as they stand.
-struct Lines {
+constexpr int32_t kEnd = -1;
+constexpr int32_t kNothing = -2;
+
+// The file's characters: UTF-16LE after its byte-order mark, else UTF-8 or
+// the system's 8-bit text, the bytes as they stand.
+struct Reader {
     FILE* file = nullptr;
     bool utf16 = false;
-    std::string error;  // why the reading stopped before the end
+    int32_t ahead = kNothing;  // the unit after a high surrogate, when it was no low one
+    std::string error;         // why the reading stopped before the end
 };
 
-// The next byte, or UTF-16LE code unit; -1 at the end (an odd last byte is
+// The next byte, or UTF-16LE code unit; kEnd at the end (an odd last byte is
 // dropped) or on a failed read. Inline, as it runs for every byte of a file
 // that may be a whole machine's export.
-inline int32_t NextUnit(Lines& lines) {
-    const int low = getc_unlocked(lines.file);
-    const int high = lines.utf16 && low >= 0 ? getc_unlocked(lines.file) : 0;
+inline int32_t NextUnit(Reader& reader) {
+    const int low = getc_unlocked(reader.file);
+    const int high = reader.utf16 && low >= 0 ? getc_unlocked(reader.file) : 0;
     if (low < 0 || high < 0) {
-        lines.error = ferror(lines.file) != 0 ? SystemErrorText(errno) : lines.error;
-        return -1;
+        reader.error = ferror(reader.file) != 0 ? SystemErrorText(errno) : reader.error;
+        return kEnd;
     }
     return low | high << 8;
+}
+
+// The next byte, or code point of UTF-16LE: a surrogate pair joined, either
+// half without the other U+FFFD.
+int32_t NextCharacter(Reader& reader) {
+    const int32_t unit =
+        reader.ahead != kNothing ? std::exchange(reader.ahead, kNothing) : NextUnit(reader);
+    if (!reader.utf16 || (unit & 0xF800) != 0xD800) {
+        return unit;
+    }
+    reader.ahead = (unit & 0xFC00) == 0xD800 ? NextUnit(reader) : kNothing;
+    if ((reader.ahead & 0xFC00) != 0xDC00) {
+        return 0xFFFD;
+    }
+    return 0x10000 + ((unit - 0xD800) << 10) + (std::exchange(reader.ahead, kNothing) - 0xDC00);
 }
 
 void AppendUtf8(uint32_t code, std::string* out) {
@@ -46,39 +65,19 @@ char Last(std::string_view text) {
     return text.empty() ? '\0' : text.back();
 }
 
-// The next line, in UTF-8 and without its LF or CRLF end; false when it
-// ends the file, or once the reading has failed. A surrogate pair is
-// joined, and either half without the other is U+FFFD; neither half is a
-// line end, so a pair never spans two lines.
-bool TakeLine(Lines& lines, std::string* line) {
+// The next line, in UTF-8 from UTF-16LE, without its LF or CRLF end; false
+// when it ends the file, or once the reading has failed.
+bool TakeLine(Reader& reader, std::string* line) {
     line->clear();
-    int32_t unit = 0;
-    int32_t high = 0;  // a high surrogate, till the unit after it says whether it has its pair
-    while (line->size() <= kMaxRegistryLineBytes) {
-        unit = NextUnit(lines);
-        const bool low = (unit & 0xFC00) == 0xDC00;
-        if (high != 0) {
-            AppendUtf8(low ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD, line);
-            high = 0;
-            if (low) {
-                continue;
-            }
-        }
-        if (unit < 0 || unit == '\n') {
-            break;
-        }
-        if (!lines.utf16 || unit < 0x80) {
-            line->push_back(static_cast<char>(unit));
-        } else if ((unit & 0xFC00) == 0xD800) {
-            high = unit;
-        } else {
-            AppendUtf8(low ? 0xFFFD : unit, line);
-        }
+    int32_t c = 0;
+    while (line->size() <= kMaxRegistryLineBytes && (c = NextCharacter(reader)) != kEnd &&
+           c != '\n') {
+        reader.utf16 ? AppendUtf8(c, line) : line->push_back(static_cast<char>(c));
     }
     line->resize(line->size() - (Last(*line) == '\r' ? 1 : 0));
-    lines.error =
-        line->size() > kMaxRegistryLineBytes ? "a line is longer than 1 MiB" : lines.error;
-    return unit >= 0 && lines.error.empty();
+    reader.error =
+        line->size() > kMaxRegistryLineBytes ? "a line is longer than 1 MiB" : reader.error;
+    return c != kEnd && reader.error.empty();
 }
 
 std::string_view Trim(std::string_view text) {
@@ -166,25 +165,26 @@ bool IsHeader(std::string_view line) {
 
 std::string LookUpRegistryString(FILE* file, const char* key, const char* name,
                                  std::string* value) {
-    const std::string section = std::string("[HKEY_LOCAL_MACHINE") + (*key ? "\\" : "") + key + "]";
+    const std::string section =
+        std::string("[HKEY_LOCAL_MACHINE") + (*key != '\0' ? "\\" : "") + key + "]";
     Search search{section, name, false, false, RegistryAnswer::kNoKey, ""};
     const int first = getc_unlocked(file);
     // A first byte 0xFF without the rest of UTF-16LE's byte-order mark begins no header.
     const bool noMark = first == 0xFF && getc_unlocked(file) != 0xFE;
     ungetc(first != 0xFF ? first : EOF, file);
-    Lines lines{file, first == 0xFF && !noMark, ""};
+    Reader reader{file, first == 0xFF && !noMark, kNothing, ""};
     std::string line;
     // The last line is read too, whether it has its end or is empty.
-    bool more = TakeLine(lines, &line);
+    bool more = TakeLine(reader, &line);
     const bool header = !noMark && IsHeader(line);
     while (header && more) {
-        more = TakeLine(lines, &line);
+        more = TakeLine(reader, &line);
         ReadLine(search, line);
     }
     *value = search.value;
-    if (!lines.error.empty() || !header) {
+    if (!reader.error.empty() || !header) {
         return "cannot be read: " +
-               (lines.error.empty() ? "not a registry export file" : lines.error);
+               (reader.error.empty() ? "not a registry export file" : reader.error);
     }
     const bool tooLong =
         search.answer == RegistryAnswer::kFound && value->size() > kMaxRegistryPathLength;
