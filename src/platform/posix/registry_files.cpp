@@ -14,13 +14,9 @@ namespace {
 // why the value can name no library, or "" when it can.
 std::string ReadValue(int fd, const char* subkey, const char* name, std::string* value) {
     FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) {
-        std::string why = "cannot be read: " + SystemErrorText(errno);
-        close(fd);
-        return why;
-    }
-    std::string why = LookUpRegistryString(file, subkey, name, value);
-    fclose(file);
+    std::string why = file != nullptr ? LookUpRegistryString(file, subkey, name, value)
+                                      : "cannot be read: " + SystemErrorText(errno);
+    file != nullptr ? fclose(file) : close(fd);
     return why;
 }
 
@@ -32,11 +28,8 @@ bool LibraryPath(const std::string& value, const PathWalk& file, const TrustedOw
                  std::string* path, LookupFailures* failures) {
     const std::string library =
         value[0] == '/' ? value : file.resolved.substr(0, file.resolved.rfind('/') + 1) + value;
-    if (owners == nullptr) {
-        *path = library;
-        return true;
-    }
-    const PathWalk walk = OpenTrustedPath(library, *owners);
+    const PathWalk walk =
+        owners != nullptr ? OpenTrustedPath(library, *owners) : PathWalk{-1, library, ""};
     if (walk.fd >= 0) {
         close(walk.fd);
     }

@@ -62,10 +62,8 @@ std::string AclWriter(int fd, const std::string& path, const TrustedOwners& owne
     const char* const name = "system.posix_acl_access";
     const ssize_t size = fd >= 0 ? fgetxattr(fd, name, acl, sizeof acl)
                                  : getxattr(path.c_str(), name, acl, sizeof acl);
-    if (size < 0) {
-        return errno == ENODATA || errno == ENOTSUP
-                   ? ""
-                   : std::string("an ACL that cannot be read") + kThroughAcl;
+    if (size < 0 && errno != ENODATA && errno != ENOTSUP) {
+        return std::string("an ACL that cannot be read") + kThroughAcl;
     }
     for (ssize_t at = 4; at + 8 <= size; at += 8) {
         struct {
