@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "driver_key.h"
 #include "fuzz_check.h"
@@ -13,15 +14,17 @@
 namespace {
 
 // The driver's key, the key of the seed corpus, a parent of both, the hive.
-constexpr std::string_view kKeys[] = {ZRL2VOLT_QV918E_KEY, "SOFTWARE\\A", "SOFTWARE", ""};
+constexpr const char* kKeys[] = {ZRL2VOLT_QV918E_KEY, "SOFTWARE\\A", "SOFTWARE", ""};
 
-RegistryString Lookup(std::string bytes, std::string_view key) {
+// The answer in the words the user reads, then the value.
+std::pair<std::string, std::string> Lookup(std::string bytes, const char* key) {
     bytes += '\0';  // fmemopen wants room, even for no bytes
     FILE* file = fmemopen(&bytes[0], bytes.size() - 1, "rb");
     FUZZ_CHECK(file != nullptr);
-    RegistryString found = LookUpRegistryString(file, key, "path");
+    std::string value;
+    std::string why = LookUpRegistryString(file, key, "path", &value);
     fclose(file);
-    return found;
+    return {why, value};
 }
 
 bool IsAscii(std::string_view bytes) {
@@ -42,22 +45,19 @@ std::string Utf16Le(std::string_view ascii) {
     return wide;
 }
 
-void CheckKey(std::string_view bytes, std::string_view key) {
-    const RegistryString found = Lookup(std::string(bytes), key);
-    FUZZ_CHECK(found.value.size() <= kMaxRegistryLineBytes);
-    if (!IsAscii(bytes)) {
-        return;
+void CheckKey(std::string_view bytes, const char* key) {
+    const auto found = Lookup(std::string(bytes), key);
+    FUZZ_CHECK(found.second.size() <= kMaxRegistryLineBytes);
+    if (IsAscii(bytes)) {
+        FUZZ_CHECK(Lookup(Utf16Le(bytes), key) == found);
     }
-    const RegistryString wide = Lookup(Utf16Le(bytes), key);
-    FUZZ_CHECK(wide.answer == found.answer && wide.value == found.value &&
-               wide.error == found.error);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (const std::string_view key : kKeys) {
+    for (const char* key : kKeys) {
         CheckKey(bytes, key);
     }
     return 0;

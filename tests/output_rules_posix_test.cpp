@@ -8,14 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "output_rules_fixture.h"
+#include "output_status.h"
 
 namespace {
 
@@ -228,6 +231,16 @@ TEST_F(OutputRulesTest, AFullDiskKeepsTheEarlierOutput) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors, Reason(output, "No space left on device"));
     EXPECT_EQ(Snapshot(dir.File("disk")), before);
+}
+
+// A device whose write takes nothing and says no error, as /dev/vcs1 does
+// past the screen's end, is told as that, not by an error left over from an
+// earlier call; the write clears the error before each call for it.
+TEST(OutputStatus, AFailureWithoutAnErrorSaysTheDeviceTookNoMore) {
+    errno = 0;
+    EXPECT_EQ(SystemFailure().reason, "the device took no more data");
+    errno = ENOSPC;
+    EXPECT_EQ(SystemFailure().reason, strerror(ENOSPC));
 }
 
 }  // namespace

@@ -12,32 +12,23 @@ namespace {
 
 const std::string kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 const std::string kKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvenic]\r\n";
+// Markers of the table below for the answers whose text names the key or
+// the value asked for.
 const char kNoKey[] = "<no key>";
 const char kNoValue[] = "<no value>";
 const char kNotString[] = "<not a string>";
 
 // What a lookup of `name` under `key` in a file of `bytes` answers: the
-// string, one of the answers above, or "<unreadable: WHY>".
+// string, or "<WHY>" in the words the user reads.
 std::string Lookup(const std::string& bytes, const std::string& name,
                    const std::string& key = "SOFTWARE\\Tarvenic") {
     FILE* file = tmpfile();
     fwrite(bytes.data(), 1, bytes.size(), file);
     rewind(file);
-    const RegistryString found = LookUpRegistryString(file, key, name);
+    std::string value;
+    const std::string why = LookUpRegistryString(file, key.c_str(), name.c_str(), &value);
     fclose(file);
-    if (!found.error.empty()) {
-        return "<unreadable: " + found.error + ">";
-    }
-    switch (found.answer) {
-        case RegistryAnswer::kFound:
-            return found.value;
-        case RegistryAnswer::kNoKey:
-            return kNoKey;
-        case RegistryAnswer::kNoValue:
-            return kNoValue;
-        default:
-            return kNotString;
-    }
+    return why.empty() ? value : "<" + why + ">";
 }
 
 std::string Utf16Le(const std::u16string& text) {
@@ -73,8 +64,8 @@ struct Case {
 
 const std::string kList = "\"list\"=hex:01,02,\\\r\n  03,04,\\\n";
 const std::string kOther = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n";
-const std::string kNoExport = "<unreadable: not a registry export file>";
-const std::string kTooLong = "<unreadable: a line is longer than 1 MiB>";
+const std::string kNoExport = "<cannot be read: not a registry export file>";
+const std::string kTooLong = "<cannot be read: a line is longer than 1 MiB>";
 const std::string kLongest = ";" + std::string(kMaxRegistryLineBytes - 1, 'c');
 const std::string kBody = "\r\n; a comment\r\n" + kKey + "\"v\"=\"x\"\r\n";
 const std::string kMerged = kKey + "\"a\"=\"1\"\r\n\"b\"=\"1\"\r\n\"c\"=\"1\"\r\n" + kOther +
@@ -112,6 +103,11 @@ const Case kCases[] = {
     {"hex(7)", InKey("\"v\"=hex(7):61,00,00,00,00,00\r\n"), "v", kTarvenic, kNotString},
     {"bare text", InKey("\"v\"=text\r\n"), "v", kTarvenic, kNotString},
     {"no data", InKey("\"v\"=\r\n"), "v", kTarvenic, kNotString},
+    // The value may hold 255 characters, as a buffer of 256 holds it.
+    {"the longest value", InKey("\"v\"=\"" + std::string(255, 'p') + "\"\r\n"), "v", kTarvenic,
+     std::string(255, 'p')},
+    {"a value one longer", InKey("\"v\"=\"" + std::string(256, 'p') + "\"\r\n"), "v", kTarvenic,
+     "<\"v\" is longer than 255 characters>"},
     // Lines that say nothing of "v".
     {"an unknown escape", InKey("\"v\"=\"unknown escape \\n\"\r\n"), "v", kTarvenic, kNoValue},
     {"an unterminated string", InKey("\"v\"=\"unterminated\r\n"), "v", kTarvenic, kNoValue},
@@ -239,6 +235,15 @@ const Case kCases[] = {
     {"a leading backslash", InKey("\"v\"=\"x\"\r\n"), "v", "\\SOFTWARE", kNoKey},
 };
 
+// The answer a row stands for, its marker given in full.
+std::string Answer(const Case& c) {
+    const std::string quoted = "\"" + c.name + "\"";
+    return c.answer == kNoKey       ? "<no key HKEY_LOCAL_MACHINE\\" + c.key + ">"
+           : c.answer == kNoValue   ? "<no value " + quoted + ">"
+           : c.answer == kNotString ? "<" + quoted + " is not a string>"
+                                    : c.answer;
+}
+
 // Each row in each of its encodings; a file that is unreadable is so for
 // whatever key is asked, the hive too.
 TEST(RegFile, AnswersEachCase) {
@@ -250,8 +255,8 @@ TEST(RegFile, AnswersEachCase) {
         for (size_t i = 0; i < files.size(); ++i) {
             const std::string& file = files[i];
             const char* encoding = i == 0 ? "as written" : "in UTF-16LE";
-            EXPECT_EQ(Lookup(file, c.name, c.key), c.answer) << c.what << ", " << encoding;
-            if (c.answer.rfind("<unreadable", 0) == 0) {
+            EXPECT_EQ(Lookup(file, c.name, c.key), Answer(c)) << c.what << ", " << encoding;
+            if (c.answer.rfind("<cannot be read", 0) == 0) {
                 EXPECT_EQ(Lookup(file, c.name, ""), c.answer) << c.what << ", " << encoding;
             }
         }

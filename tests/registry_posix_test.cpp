@@ -178,36 +178,36 @@ TEST(RegistryFilePlace, TriesThePlacesThatApply) {
     const struct {
         const char* what;
         const char* variable;
-        std::string folder;
+        std::string executable;
         std::string fromBin;
         Files files;
     } cases[] = {
         {"the variable",
          "/elsewhere/registry.reg",
-         "/x/bin",
+         "/x/bin/zrl2volt",
          "../etc/r.reg",
          {{"/elsewhere/registry.reg", false}}},
         {"the variable empty",
          "",
-         "/x/bin",
+         "/x/bin/zrl2volt",
          "../etc/r.reg",
          {{"/x/bin/../etc/r.reg", true}, {"/configured.reg", true}}},
         {"no variable",
          nullptr,
-         "/x/bin/",
+         "/x/bin/zrl2volt",
          "../etc/r.reg",
          {{"/x/bin/../etc/r.reg", true}, {"/configured.reg", true}}},
-        {"the executable's folder unknown",
+        {"the executable unknown", nullptr, "", "../etc/r.reg", {{"/configured.reg", true}}},
+        {"no installed place of its own",
          nullptr,
+         "/x/bin/zrl2volt",
          "",
-         "../etc/r.reg",
          {{"/configured.reg", true}}},
-        {"no installed place of its own", nullptr, "/x/bin", "", {{"/configured.reg", true}}},
     };
     for (const auto& c : cases) {
         Files files;
         for (const RegistryFile& file :
-             RegistryFilesToTry(c.variable, c.folder, c.fromBin, "/configured.reg")) {
+             RegistryFilesToTry(c.variable, c.executable, c.fromBin, "/configured.reg")) {
             files.emplace_back(file.path, file.walked);
         }
         EXPECT_EQ(files, c.files) << c.what;
@@ -307,28 +307,26 @@ TEST_F(TrustTest, WalksTheResolvedPathUpToTheRoot) {
         const char* what;
         bool asRoot;  // with files of another owner, and groups of the test's own
         std::function<std::string()> make;  // the path to walk
-        PathWalk::Result result;
-        std::string resolved;  // kTrusted: relative to the sticky folder
-        std::string reason;
+        std::string resolved;               // when opened: relative to the sticky folder
+        std::string failure;
     } cases[] = {
-        {"a file in the sticky folder", false, [&] { return File("f"); }, PathWalk::kTrusted, "f",
-         ""},
+        {"a file in the sticky folder", false, [&] { return File("f"); }, "f", ""},
         {"a folder writable by others", false,
          [&] {
              Folder("d", 0777);
              return File("d/f");
          },
 
-         PathWalk::kUntrusted, "", Writable("d", "others", "chmod o-w")},
-        {"a file writable by others", false, [&] { return File("f", 0666); }, PathWalk::kUntrusted,
-         "", Writable("f", "others", "chmod o-w")},
+         "", "not trusted: " + Writable("d", "others", "chmod o-w")},
+        {"a file writable by others", false, [&] { return File("f", 0666); }, "",
+         "not trusted: " + Writable("f", "others", "chmod o-w")},
         {"a link to a trusted file", false,
          [&] {
              File("f");
              MakeSymbolicLink("f", Path("l"));
              return Path("l");
          },
-         PathWalk::kTrusted, "f", ""},
+         "f", ""},
         {"a link into a folder others can write", false,
          [&] {
              Folder("d", 0777);
@@ -336,42 +334,41 @@ TEST_F(TrustTest, WalksTheResolvedPathUpToTheRoot) {
              MakeSymbolicLink(Path("d/f"), Path("l"));
              return Path("l");
          },
-         PathWalk::kUntrusted, "", Writable("d", "others", "chmod o-w")},
+         "", "not trusted: " + Writable("d", "others", "chmod o-w")},
         {"a folder left by ..", false,
          [&] {
              Folder("d");
              File("f");
              return Path("d/../f");
          },
-         PathWalk::kTrusted, "f", ""},
-        {"a file that is missing", false, [&] { return Path("none"); }, PathWalk::kMissing, "",
-         "No such file or directory"},
+         "f", ""},
+        {"a file that is missing", false, [&] { return Path("none"); }, "", "no such file"},
         {"a FIFO", false,
          [&] {
              MakeFifo(Path("p"));
              return Path("p");
          },
-         PathWalk::kFailed, "", "not a regular file"},
+         "", "cannot be read: not a regular file"},
         {"an ACL that lets the owner write", false,
          [&] {
              std::string file = File("f");
              EXPECT_TRUE(GrantWrite(file, 2, geteuid()));
              return file;
          },
-         PathWalk::kTrusted, "f", ""},
+         "f", ""},
         {"a file that nobody may write through its ACL", false,
          [&] {
              std::string file = File("f");
              EXPECT_TRUE(GrantWrite(file, 2, kNobody));
              return file;
          },
-         PathWalk::kUntrusted, "", Writable("f", "user nobody through its ACL", "setfacl -b")},
+         "", "not trusted: " + Writable("f", "user nobody through its ACL", "setfacl -b")},
         {"a folder of another user", true,
          [&] {
              Own(Folder("d"), kNobody, kNobody);
              return File("d/f");
          },
-         PathWalk::kUntrusted, "", Path("d") + " is owned by nobody"},
+         "", "not trusted: " + Path("d") + " is owned by nobody"},
         // The link is no entry of the resolved path; the file it names is trusted.
         {"a link of another user to a trusted file", true,
          [&] {
@@ -380,38 +377,39 @@ TEST_F(TrustTest, WalksTheResolvedPathUpToTheRoot) {
              Own(Path("l"), kNobody, kNobody);
              return Path("l");
          },
-         PathWalk::kTrusted, "f", ""},
+         "f", ""},
         {"a folder writable by the primary group of nobody", true,
          [&] {
              Own(Folder("d", 0775), 0, kNobody);
              return File("d/f");
          },
-         PathWalk::kUntrusted, "", Writable("d", "group nogroup", "chmod g-w")},
+         "", "not trusted: " + Writable("d", "group nogroup", "chmod g-w")},
         {"a folder writable by a group nobody is a member of", true,
          [&] {
              Own(Folder("d", 0775), 0, withNobody.id());
              return File("d/f");
          },
-         PathWalk::kUntrusted, "", Writable("d", "group " + withNobody.name(), "chmod g-w")},
+         "", "not trusted: " + Writable("d", "group " + withNobody.name(), "chmod g-w")},
         {"a folder writable by a group with no member", true,
          [&] {
              Own(Folder("d", 0775), 0, empty.id());
              return File("d/f");
          },
-         PathWalk::kTrusted, "d/f", ""},
+         "d/f", ""},
         {"a folder writable by group root", true,
          [&] {
              Own(Folder("d", 0775), 0, 0);
              return File("d/f");
          },
-         PathWalk::kTrusted, "d/f", ""},
+         "d/f", ""},
         {"a folder its ACL lets a group with nobody in it write", true,
          [&] {
              EXPECT_TRUE(GrantWrite(Folder("d"), 8, withNobody.id()));
              return File("d/f");
          },
-         PathWalk::kUntrusted, "",
-         Writable("d", "group " + withNobody.name() + " through its ACL", "setfacl -b")},
+         "",
+         "not trusted: " +
+             Writable("d", "group " + withNobody.name() + " through its ACL", "setfacl -b")},
     };
     std::string needRoot;
     for (const auto& c : cases) {
@@ -419,11 +417,10 @@ TEST_F(TrustTest, WalksTheResolvedPathUpToTheRoot) {
             needRoot += std::string(needRoot.empty() ? "" : "; ") + c.what;
             continue;
         }
-        const PathWalk walk = OpenTrustedPath(c.make(), &owners);
-        EXPECT_EQ(walk.result, c.result) << c.what << ": " << walk.reason;
-        EXPECT_EQ(walk.result == PathWalk::kTrusted, walk.fd >= 0) << c.what;
-        EXPECT_EQ(walk.reason, c.reason) << c.what;
-        if (c.result == PathWalk::kTrusted) {
+        const PathWalk walk = OpenTrustedPath(c.make(), owners);
+        EXPECT_EQ(walk.failure, c.failure) << c.what;
+        EXPECT_EQ(walk.failure.empty(), walk.fd >= 0) << c.what;
+        if (c.failure.empty()) {
             EXPECT_EQ(walk.resolved, Path(c.resolved)) << c.what;
             close(walk.fd);
         }
@@ -448,22 +445,23 @@ TEST_F(TrustTest, TrustsTheExecutablesOwnerAndTheirOwnGroup) {
     TrustedOwners owners;
     owners.effective = 0;
     owners.executable = kDaemon;
-    PathWalk walk = OpenTrustedPath(file, &owners);
-    EXPECT_EQ(walk.result, PathWalk::kTrusted);
+    PathWalk walk = OpenTrustedPath(file, owners);
+    EXPECT_EQ(walk.failure, "");
     close(walk.fd);
     owners.executable = kNobody;
-    EXPECT_EQ(OpenTrustedPath(file, &owners).reason, file + " is owned by daemon");
+    EXPECT_EQ(OpenTrustedPath(file, owners).failure,
+              "not trusted: " + file + " is owned by daemon");
 }
 
 // The user's own file is opened as it is, neither walked nor held to be a
 // regular file; its path is resolved all the same.
-TEST_F(TrustTest, OpensTheUsersOwnFileAsItIs) {
+TEST_F(TrustTest, OpensAResolvedFileAsItIs) {
     const std::string fifo = Path("p");
     ASSERT_TRUE(MakeFifo(fifo));
     Folder("d", 0777);
     MakeSymbolicLink(fifo, Path("d/l"));
-    PathWalk walk = OpenTrustedPath(Path("d/l"), nullptr);
-    EXPECT_EQ(walk.result, PathWalk::kTrusted) << walk.reason;
+    PathWalk walk = OpenResolved(Path("d/l"), 0);
+    EXPECT_EQ(walk.failure, "");
     EXPECT_EQ(walk.resolved, fifo);
     close(walk.fd);
 }

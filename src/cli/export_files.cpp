@@ -12,13 +12,7 @@
 
 namespace {
 
-constexpr char kHdf5Signature[] = "\x89HDF\r\n\x1a\n";
-constexpr char kCsvStart[] = "seconds since ";
 constexpr uint32_t kReadBytes = 1 << 16;
-
-bool StartsWith(const std::string& text, const char* start, size_t length) {
-    return text.size() >= length && text.compare(0, length, start) == 0;
-}
 
 // The frequency whose frame 1 a CSV file's writer put at `time`: the one
 // nearest 1 / time that gives that very text.
@@ -40,40 +34,12 @@ bool FrequencyOfFirstTime(const std::string& time, double* frequency) {
 
 }  // namespace
 
-ExportKind ExportKindOf(const std::string& start) {
-    if (StartsWith(start, kHdf5Signature, sizeof kHdf5Signature - 1)) {
-        return ExportKind::kHdf5;
-    }
-    if ((StartsWith(start, "RIFF", 4) || StartsWith(start, "RF64", 4)) && start.size() >= 12 &&
-        start.compare(8, 4, "WAVE") == 0) {
-        return ExportKind::kWav;
-    }
-    if (StartsWith(start, kCsvStart, sizeof kCsvStart - 1)) {
-        return ExportKind::kCsv;
-    }
-    return ExportKind::kNone;
-}
-
-const char* ExportTypeName(ExportKind kind) {
-    switch (kind) {
-        case ExportKind::kWav:
-            return "wav";
-        case ExportKind::kCsv:
-            return "csv";
-        case ExportKind::kHdf5:
-            return "hdf5";
-        case ExportKind::kNone:
-            break;
-    }
-    return "";
-}
-
 ExportReader::~ExportReader() {
     CloseReadOnly(&file_);
     CloseHdf5Reader(&hdf5_);
 }
 
-std::string ExportReader::Open(const char* path, ExportKind kind) {
+std::string ExportReader::Open(const char* path, OutputFormat kind) {
     kind_ = kind;
     file_ = OpenReadOnly(path);
     if (file_.status != ReadOnlyFile::kOpen) {
@@ -81,14 +47,14 @@ std::string ExportReader::Open(const char* path, ExportKind kind) {
     }
     lastWrite_ = file_.lastWrite;
     switch (kind) {
-        case ExportKind::kWav:
+        case OutputFormat::kWav:
             return OpenWav(path);
-        case ExportKind::kCsv:
+        case OutputFormat::kCsv:
             return OpenCsv();
-        case ExportKind::kHdf5:
+        case OutputFormat::kHdf5:
             CloseReadOnly(&file_);
             return OpenHdf5(path);
-        case ExportKind::kNone:
+        case OutputFormat::kZrlvolt:
             break;
     }
     return "not an export of zrl2volt";
@@ -152,7 +118,7 @@ int64_t ExportReader::ReadFrames(int32_t* values, uint64_t frames) {
     if (asked == 0) {
         return 0;
     }
-    if (kind_ == ExportKind::kHdf5) {
+    if (kind_ == OutputFormat::kHdf5) {
         if (!ReadHdf5Frames(&hdf5_, framesRead_, asked, values, &problem_)) {
             return -1;
         }

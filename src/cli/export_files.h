@@ -8,18 +8,8 @@
 #include <vector>
 
 #include "hdf5_file.h"
+#include "output_format.h"
 #include "read_only_file.h"
-
-enum class ExportKind { kNone, kWav, kCsv, kHdf5 };
-
-// The bytes of a file's start that tell its kind.
-constexpr uint32_t kExportKindBytes = 16;
-
-// What a file's first bytes make of it.
-ExportKind ExportKindOf(const std::string& start);
-
-// The type the info mode names it by.
-const char* ExportTypeName(ExportKind kind);
 
 struct ExportHeader {
     int32_t channels = 0;
@@ -37,7 +27,7 @@ public:
     ExportReader& operator=(const ExportReader&) = delete;
 
     // Opens the file as one of `kind`; "" or why it cannot be read as one.
-    std::string Open(const char* path, ExportKind kind);
+    std::string Open(const char* path, OutputFormat kind);
 
     const ExportHeader& Header() const { return header_; }
     uint64_t LastWrite() const { return lastWrite_; }
@@ -64,7 +54,7 @@ private:
     int64_t ReadWavFrames(int32_t* values, uint64_t frames);
     bool Fill();
 
-    ExportKind kind_ = ExportKind::kNone;
+    OutputFormat kind_ = OutputFormat::kZrlvolt;
     ExportHeader header_;
     uint64_t lastWrite_ = 0;
     std::string problem_;

@@ -32,12 +32,12 @@ std::string InHeader(const std::string& field, const std::string& found,
 }
 
 ExportVerdict CompareHeader(const ExportHeader& header, const RecordingInfo& info,
-                            const DataStart& start, ExportKind kind) {
+                            const DataStart& start, OutputFormat kind) {
     if (header.channels != info.channelCount) {
         return Differs(InHeader("channels", std::to_string(header.channels),
                                 std::to_string(info.channelCount)));
     }
-    if (kind != ExportKind::kCsv && header.frequency != info.frequency) {
+    if (kind != OutputFormat::kCsv && header.frequency != info.frequency) {
         return Differs(InHeader("frequency", Text(NumberFact("", header.frequency)),
                                 Text(NumberFact("", info.frequency))));
     }
@@ -63,14 +63,14 @@ std::string ValueDifference(uint64_t frame, int32_t channel, int32_t channels, i
 // frame, as the recording delivers them.
 class FrameComparison {
 public:
-    FrameComparison(ExportReader& file, ExportKind kind, const RecordingInfo& info)
+    FrameComparison(ExportReader& file, OutputFormat kind, const RecordingInfo& info)
         : file_(file), kind_(kind), channels_(info.channelCount), frequency_(info.frequency) {}
 
     // Takes `count` frames of the recording; false at the first difference
     // or failure, which `verdict` then holds.
     bool Take(const int32_t* expected, uint64_t count, ExportVerdict* verdict) {
-        return kind_ == ExportKind::kCsv ? TakeRows(expected, count, verdict)
-                                         : TakeFrames(expected, count, verdict);
+        return kind_ == OutputFormat::kCsv ? TakeRows(expected, count, verdict)
+                                           : TakeFrames(expected, count, verdict);
     }
 
     // What follows the recording's last frame.
@@ -80,7 +80,7 @@ public:
                            std::to_string(expectedFrames_));
         }
         uint64_t more = 0;
-        if (kind_ == ExportKind::kCsv) {
+        if (kind_ == OutputFormat::kCsv) {
             std::string row;
             while (file_.ReadRow(&row)) {
                 ++more;
@@ -145,7 +145,7 @@ private:
     }
 
     ExportReader& file_;
-    ExportKind kind_;
+    OutputFormat kind_;
     int32_t channels_;
     double frequency_;
     uint64_t frames_ = 0;          // the export's, equal to the recording's so far
@@ -187,7 +187,7 @@ ExportVerdict CompareFrames(RecordingReader& reader, const DataStart& start,
 
 ExportVerdict CompareExport(RecordingReader& reader, const DataStart& start,
                             const std::string& recordingName, const std::string& outputPath,
-                            ExportKind kind, uint64_t* lastWrite) {
+                            OutputFormat kind, uint64_t* lastWrite) {
     ExportReader file;
     const std::string problem = file.Open(outputPath.c_str(), kind);
     if (!problem.empty()) {

@@ -21,6 +21,6 @@ struct ExportVerdict {
 // caller to hold against the start as for every output.
 ExportVerdict CompareExport(RecordingReader& reader, const DataStart& start,
                             const std::string& recordingName, const std::string& outputPath,
-                            ExportKind kind, uint64_t* lastWrite);
+                            OutputFormat kind, uint64_t* lastWrite);
 
 #endif  // ZRL2VOLT_CLI_EXPORT_VERIFY_H_

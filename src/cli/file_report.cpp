@@ -43,20 +43,20 @@ FileReport ZrlvoltReport(const std::string& name, const FileProbe& probe) {
 
 // An export of `kind`, from the facts it holds of itself; a CSV file is
 // read to its end for them.
-FileReport ExportReport(const std::string& name, const char* path, ExportKind kind) {
+FileReport ExportReport(const std::string& name, const char* path, OutputFormat kind) {
     ExportReader file;
     const std::string problem = file.Open(path, kind);
     if (!problem.empty()) {
         return {TextFact("file", name), TextFact("error", problem)};
     }
-    if (kind == ExportKind::kCsv && !file.CountRows()) {
+    if (kind == OutputFormat::kCsv && !file.CountRows()) {
         return {TextFact("file", name), TextFact("error", file.Problem())};
     }
     const ExportHeader& header = file.Header();
     const double samples = static_cast<double>(header.frames) * header.channels;
     const Fact unknown{"frequency", Fact::kNone, ""};
     return {TextFact("file", name),
-            TextFact("type", ExportTypeName(kind)),
+            TextFact("type", OutputFormatName(kind)),
             IntegerFact("channels", header.channels),
             header.frequencyKnown ? NumberFact("frequency", header.frequency) : unknown,
             NumberFact("samples", samples),
@@ -110,8 +110,8 @@ FileReport Report(const ProgramArgument& file, const std::string& name, Recordin
     if (IsOutputFileStart(probe.start.data(), probe.start.size())) {
         return ZrlvoltReport(name, probe);
     }
-    const ExportKind kind = ExportKindOf(probe.start);
-    if (kind != ExportKind::kNone) {
+    OutputFormat kind = OutputFormat::kZrlvolt;
+    if (ExportFormatOf(probe.start, &kind)) {
         return ExportReport(name, file.path.c_str(), kind);
     }
     switch (reader.Open(file.path.c_str())) {

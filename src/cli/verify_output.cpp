@@ -226,7 +226,7 @@ Verdict CompareStart(uint64_t lastWrite, const DataStart& start, const char* tim
 
 // An export against the recording, read as its format holds it.
 Verdict CompareExportOf(RecordingReader& reader, const DataStart& start, const Names& names,
-                        ExportKind kind) {
+                        OutputFormat kind) {
     uint64_t lastWrite = 0;
     const ExportVerdict verdict =
         CompareExport(reader, start, names.recording, names.output, kind, &lastWrite);
@@ -262,8 +262,8 @@ Verdict CompareWithRecording(RecordingReader& reader, const Names& names, ReadOn
         return Differs(std::string("the recording's data starts outside the times a file can ") +
                        "hold; a conversion writes no file");
     }
-    const ExportKind kind = ExportKindOf(ProbeFile(names.output.c_str(), kExportKindBytes).start);
-    if (kind != ExportKind::kNone) {
+    OutputFormat kind = OutputFormat::kZrlvolt;
+    if (ExportFormatOf(ProbeFile(names.output.c_str(), kFormatStartBytes).start, &kind)) {
         return CompareExportOf(reader, start, names, kind);
     }
     *output = OpenReadOnly(names.output.c_str());

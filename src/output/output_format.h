@@ -2,6 +2,8 @@
 #ifndef ZRL2VOLT_OUTPUT_OUTPUT_FORMAT_H_
 #define ZRL2VOLT_OUTPUT_OUTPUT_FORMAT_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 enum class OutputFormat { kZrlvolt, kWav, kCsv, kHdf5 };
@@ -11,6 +13,17 @@ constexpr char kFormatNames[] = "zrlvolt wav csv hdf5";
 
 // The format `name` stands for; false for a name that is none.
 bool ParseOutputFormat(const std::string& name, OutputFormat* format);
+
+// Whether the first `bytes` of a file begin one of `format` (an earlier
+// WAV, CSV or HDF5 file that an export may replace): as many as
+// kFormatStartBytes tell every format apart.
+constexpr size_t kFormatStartBytes = 16;
+bool IsWavStart(const uint8_t* start, size_t bytes);
+bool IsCsvStart(const uint8_t* start, size_t bytes);
+bool IsHdf5Start(const uint8_t* start, size_t bytes);
+
+// Whether `start`, a file's first bytes, begins an export, and of which format.
+bool ExportFormatOf(const std::string& start, OutputFormat* format);
 
 // The name --to takes for `format`.
 const char* OutputFormatName(OutputFormat format);

@@ -8,12 +8,11 @@
 
 bool ReadMachinePath(const char* subkey, const char* name, std::string* path,
                      LookupFailures* failures) {
-    // The running executable's folder: "" where the system does not say.
+    // The running executable: "" where the system does not say.
     char executable[PATH_MAX];
-    std::string folder = realpath("/proc/self/exe", executable) != nullptr ? executable : "";
-    folder.erase(folder.rfind('/') + 1);
+    const char* known = realpath("/proc/self/exe", executable) != nullptr ? executable : "";
     const std::vector<RegistryFile> files = RegistryFilesToTry(
-        getenv("ZRL2VOLT_REGISTRY"), folder, ZRL2VOLT_REGISTRY_FROM_BIN, ZRL2VOLT_SYSTEM_REGISTRY);
+        getenv("ZRL2VOLT_REGISTRY"), known, ZRL2VOLT_REGISTRY_FROM_BIN, ZRL2VOLT_SYSTEM_REGISTRY);
     return ReadPathFromFiles(files, ProcessOwners(), subkey, name, path, failures);
 }
 

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 
+#include "registry.h"
 #include "system_error.h"
 
 namespace {
@@ -63,8 +65,8 @@ char Last(std::string_view text) {
     return text.empty() ? '\0' : text.back();
 }
 
-// The next line without its LF or CRLF end; false at the end of the file or
-// once the reading has failed.
+// The next line, in UTF-8 from UTF-16LE, without its LF or CRLF end; false
+// when it ends the file, or once the reading has failed.
 bool TakeLine(Reader& reader, std::string* line) {
     line->clear();
     int32_t c = 0;
@@ -72,11 +74,10 @@ bool TakeLine(Reader& reader, std::string* line) {
            c != '\n') {
         reader.utf16 ? AppendUtf8(c, line) : line->push_back(static_cast<char>(c));
     }
-    const bool any = c != kEnd || !line->empty();
     line->resize(line->size() - (Last(*line) == '\r' ? 1 : 0));
     reader.error =
         line->size() > kMaxRegistryLineBytes ? "a line is longer than 1 MiB" : reader.error;
-    return any && reader.error.empty();
+    return c != kEnd && reader.error.empty();
 }
 
 std::string_view Trim(std::string_view text) {
@@ -113,11 +114,12 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
 }
 
 struct Search {
-    std::string section;     // the key's, "[HKEY_LOCAL_MACHINE\...]"
-    std::string_view name;   // of the value
-    bool inKey = false;      // the current section is the key's
-    bool continues = false;  // the line before ended a list in "\"
-    RegistryString found;    // so far in the file
+    std::string section;                             // the key's, "[HKEY_LOCAL_MACHINE\...]"
+    std::string_view name;                           // of the value
+    bool inKey = false;                              // the current section is the key's
+    bool continues = false;                          // the line before ended a list in "\"
+    RegistryAnswer answer = RegistryAnswer::kNoKey;  // so far in the file
+    std::string value;                               // with kFound
 };
 
 void ReadLine(Search& search, std::string_view line) {
@@ -126,9 +128,8 @@ void ReadLine(Search& search, std::string_view line) {
     // A section never continues a list: one cut short must not take the next key's name.
     if (First(line) == '[') {
         search.inKey = SameName(line, search.section);
-        if (search.inKey && search.found.answer == RegistryAnswer::kNoKey) {
-            search.found.answer = RegistryAnswer::kNoValue;
-        }
+        const bool first = search.inKey && search.answer == RegistryAnswer::kNoKey;
+        search.answer = first ? RegistryAnswer::kNoValue : search.answer;
         return;
     }
     if (continued || !search.inKey) {
@@ -150,8 +151,8 @@ void ReadLine(Search& search, std::string_view line) {
     const std::optional<std::string> text = TakeQuoted(data);
     // A string cut short or followed by more is no value.
     if (name && SameName(*name, search.name) && (!quoted || (text && Trim(data).empty()))) {
-        search.found = {quoted ? RegistryAnswer::kFound : RegistryAnswer::kNotString,
-                        text.value_or(""), ""};
+        search.answer = quoted ? RegistryAnswer::kFound : RegistryAnswer::kNotString;
+        search.value = text.value_or("");
     }
 }
 
@@ -162,24 +163,30 @@ bool IsHeader(std::string_view line) {
 
 }  // namespace
 
-RegistryString LookUpRegistryString(FILE* file, std::string_view key, std::string_view name) {
-    const std::string hive = key.empty() ? "[HKEY_LOCAL_MACHINE" : "[HKEY_LOCAL_MACHINE\\";
-    Search search{hive + std::string(key) + "]", name, false, false, {}};
-    Reader reader{file, false, kNothing, ""};
+std::string LookUpRegistryString(FILE* file, const char* key, const char* name,
+                                 std::string* value) {
+    const std::string section =
+        std::string("[HKEY_LOCAL_MACHINE") + (*key != '\0' ? "\\" : "") + key + "]";
+    Search search{section, name, false, false, RegistryAnswer::kNoKey, ""};
     const int first = getc_unlocked(file);
     // A first byte 0xFF without the rest of UTF-16LE's byte-order mark begins no header.
     const bool noMark = first == 0xFF && getc_unlocked(file) != 0xFE;
-    reader.utf16 = first == 0xFF && !noMark;
-    if (first != 0xFF) {
-        ungetc(first, file);  // nothing at the end
-    }
+    ungetc(first != 0xFF ? first : EOF, file);
+    Reader reader{file, first == 0xFF && !noMark, kNothing, ""};
     std::string line;
-    if ((!TakeLine(reader, &line) || noMark || !IsHeader(line)) && reader.error.empty()) {
-        reader.error = "not a registry export file";
-    }
-    while (reader.error.empty() && TakeLine(reader, &line)) {
+    // The last line is read too, whether it has its end or is empty.
+    bool more = TakeLine(reader, &line);
+    const bool header = !noMark && IsHeader(line);
+    while (header && more) {
+        more = TakeLine(reader, &line);
         ReadLine(search, line);
     }
-    return reader.error.empty() ? search.found
-                                : RegistryString{RegistryAnswer::kNoKey, "", reader.error};
+    *value = search.value;
+    if (!reader.error.empty() || !header) {
+        return "cannot be read: " +
+               (reader.error.empty() ? "not a registry export file" : reader.error);
+    }
+    const bool tooLong =
+        search.answer == RegistryAnswer::kFound && value->size() > kMaxRegistryPathLength;
+    return RegistryAnswerText(tooLong ? RegistryAnswer::kTooLong : search.answer, key, name);
 }

@@ -10,28 +10,14 @@
 
 namespace {
 
-// What a failure line says of a file that the walk found unusable.
-std::string WalkReason(const PathWalk& walk) {
-    return walk.result == PathWalk::kMissing     ? "no such file"
-           : walk.result == PathWalk::kUntrusted ? "not trusted: " + walk.reason
-                                                 : "cannot be read: " + walk.reason;
-}
-
 // Reads the value from the file that `fd` holds open, and closes it. Says
 // why the value can name no library, or "" when it can.
 std::string ReadValue(int fd, const char* subkey, const char* name, std::string* value) {
     FILE* file = fdopen(fd, "rb");
-    const RegistryString found =
-        file != nullptr ? LookUpRegistryString(file, subkey, name)
-                        : RegistryString{RegistryAnswer::kNoKey, "", SystemErrorText(errno)};
+    std::string why = file != nullptr ? LookUpRegistryString(file, subkey, name, value)
+                                      : "cannot be read: " + SystemErrorText(errno);
     file != nullptr ? fclose(file) : close(fd);
-    const bool tooLong =
-        found.answer == RegistryAnswer::kFound && found.value.size() > kMaxRegistryPathLength;
-    *value = found.value;
-    return !found.error.empty()
-               ? "cannot be read: " + found.error
-               : RegistryAnswerText(tooLong ? RegistryAnswer::kTooLong : found.answer, subkey,
-                                    name);
+    return why;
 }
 
 // The library that the value names, a relative path (a bare name too, so
@@ -42,30 +28,30 @@ bool LibraryPath(const std::string& value, const PathWalk& file, const TrustedOw
                  std::string* path, LookupFailures* failures) {
     const std::string library =
         value[0] == '/' ? value : file.resolved.substr(0, file.resolved.rfind('/') + 1) + value;
-    const PathWalk walk = owners != nullptr ? OpenTrustedPath(library, owners) : PathWalk();
+    const PathWalk walk =
+        owners != nullptr ? OpenTrustedPath(library, *owners) : PathWalk{-1, library, ""};
     if (walk.fd >= 0) {
         close(walk.fd);
     }
-    if (owners != nullptr && walk.result != PathWalk::kTrusted) {
-        failures->push_back({library, WalkReason(walk)});
+    if (!walk.failure.empty()) {
+        failures->push_back({library, walk.failure});
         return false;
     }
-    *path = owners != nullptr ? walk.resolved : library;
+    *path = walk.resolved;
     return true;
 }
 
 }  // namespace
 
-std::vector<RegistryFile> RegistryFilesToTry(const char* variable, std::string executableFolder,
+std::vector<RegistryFile> RegistryFilesToTry(const char* variable, const std::string& executable,
                                              const std::string& fromBin,
                                              const std::string& configured) {
     if (variable != nullptr && *variable != '\0') {
         return {{variable, false}};
     }
     std::vector<RegistryFile> files;
-    if (!executableFolder.empty() && !fromBin.empty()) {
-        executableFolder += executableFolder.back() != '/' ? "/" : "";
-        files.push_back({executableFolder + fromBin, true});
+    if (!executable.empty() && !fromBin.empty()) {
+        files.push_back({executable.substr(0, executable.rfind('/') + 1) + fromBin, true});
     }
     files.push_back({configured, true});
     return files;
@@ -75,22 +61,20 @@ bool ReadPathFromFiles(const std::vector<RegistryFile>& files, const TrustedOwne
                        const char* subkey, const char* name, std::string* path,
                        LookupFailures* failures) {
     for (const RegistryFile& place : files) {
-        const TrustedOwners* trust = place.walked ? &owners : nullptr;
-        const PathWalk walk = OpenTrustedPath(place.path, trust);
-        if (walk.fd < 0) {
-            failures->push_back({place.path, WalkReason(walk)});
-            if (walk.result == PathWalk::kFailed) {
-                return false;
-            }
-            continue;  // missing or not trusted: as if it were absent
-        }
+        const PathWalk walk =
+            place.walked ? OpenTrustedPath(place.path, owners) : OpenResolved(place.path, 0);
         std::string value;
-        const std::string unusable = ReadValue(walk.fd, subkey, name, &value);
-        if (!unusable.empty()) {
-            failures->push_back({place.path, unusable});
+        const std::string failure =
+            walk.fd >= 0 ? ReadValue(walk.fd, subkey, name, &value) : walk.failure;
+        if (failure.empty()) {
+            return LibraryPath(value, walk, place.walked ? &owners : nullptr, path, failures);
+        }
+        failures->push_back({place.path, failure});
+        // A file opened gives the answer, whatever it holds, and so does one
+        // that cannot be read; one missing or not trusted is passed over.
+        if (walk.fd >= 0 || failure.rfind("cannot be read: ", 0) == 0) {
             return false;
         }
-        return LibraryPath(value, walk, trust, path, failures);
     }
     return false;
 }

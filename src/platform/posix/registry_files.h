@@ -15,9 +15,10 @@ struct RegistryFile {
 };
 
 // The files to try in turn: the one `variable` names alone, when set and
-// not empty, as the user's own choice; else `fromBin` from the executable's
-// folder (either "" for none), then `configured`.
-std::vector<RegistryFile> RegistryFilesToTry(const char* variable, std::string executableFolder,
+// not empty, as the user's own choice; else `fromBin` from the folder of
+// `executable`, the running program's path (either "" for none), then
+// `configured`.
+std::vector<RegistryFile> RegistryFilesToTry(const char* variable, const std::string& executable,
                                              const std::string& fromBin,
                                              const std::string& configured);
 

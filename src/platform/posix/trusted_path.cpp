@@ -62,10 +62,8 @@ std::string AclWriter(int fd, const std::string& path, const TrustedOwners& owne
     const char* const name = "system.posix_acl_access";
     const ssize_t size = fd >= 0 ? fgetxattr(fd, name, acl, sizeof acl)
                                  : getxattr(path.c_str(), name, acl, sizeof acl);
-    if (size < 0) {
-        return errno == ENODATA || errno == ENOTSUP
-                   ? ""
-                   : std::string("an ACL that cannot be read") + kThroughAcl;
+    if (size < 0 && errno != ENODATA && errno != ENOTSUP) {
+        return std::string("an ACL that cannot be read") + kThroughAcl;
     }
     for (ssize_t at = 4; at + 8 <= size; at += 8) {
         struct {
@@ -101,6 +99,18 @@ std::string Distrust(const std::string& path, const struct stat& status, int fd,
     return writer.empty() ? "" : path + " is writable by " + writer + path + ")";
 }
 
+// Why the file that `walk` opened, of `status`, or a folder above it up to
+// "/" as the resolved path stands, is not trusted; "" when none is.
+std::string DistrustUpward(const PathWalk& walk, struct stat status, const TrustedOwners& owners) {
+    std::string reason = Distrust(walk.resolved, status, walk.fd, owners);
+    for (std::string folder = walk.resolved; reason.empty() && folder != "/";) {
+        folder.erase(std::max<size_t>(folder.rfind('/'), 1));
+        reason = stat(folder.c_str(), &status) == 0 ? Distrust(folder, status, -1, owners)
+                                                    : SystemErrorText(errno);
+    }
+    return reason.empty() ? "" : "not trusted: " + reason;
+}
+
 }  // namespace
 
 TrustedOwners ProcessOwners() {
@@ -109,32 +119,31 @@ TrustedOwners ProcessOwners() {
     return {geteuid(), known ? executable.st_uid : 0};
 }
 
-PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners* owners) {
+PathWalk OpenResolved(const std::string& path, int flags) {
     PathWalk walk;
     char resolved[PATH_MAX];
-    const bool exists = realpath(path.c_str(), resolved) != nullptr;
-    const int fd =
-        exists ? open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (owners ? O_NOFOLLOW : 0)) : -1;
-    struct stat status {};
-    if (fd < 0 || fstat(fd, &status) != 0) {
-        walk.result = errno == ENOENT ? PathWalk::kMissing : PathWalk::kFailed;
-        walk.reason = SystemErrorText(errno);
-    } else if (owners != nullptr && !S_ISREG(status.st_mode)) {
-        walk.reason = "not a regular file";
-    } else {
-        walk.reason = owners != nullptr ? Distrust(resolved, status, fd, *owners) : "";
-        // Up from the file's folder to "/", as the resolved path stands.
-        for (std::string folder = resolved; owners && walk.reason.empty() && folder != "/";) {
-            folder.erase(std::max<size_t>(folder.rfind('/'), 1));
-            walk.reason = stat(folder.c_str(), &status) == 0 ? Distrust(folder, status, -1, *owners)
-                                                             : SystemErrorText(errno);
-        }
-        walk.result = walk.reason.empty() ? PathWalk::kTrusted : PathWalk::kUntrusted;
-        walk.fd = walk.reason.empty() ? fd : -1;
+    if (realpath(path.c_str(), resolved) != nullptr) {
+        walk.resolved = resolved;
+        walk.fd = open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
     }
-    walk.resolved = exists ? resolved : "";
-    if (fd >= 0 && walk.fd != fd) {
-        close(fd);
+    if (walk.fd < 0) {
+        walk.failure =
+            errno == ENOENT ? "no such file" : "cannot be read: " + SystemErrorText(errno);
+    }
+    return walk;
+}
+
+PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners& owners) {
+    PathWalk walk = OpenResolved(path, O_NOFOLLOW);
+    struct stat status {};
+    if (walk.fd >= 0) {
+        walk.failure = fstat(walk.fd, &status) != 0 ? "cannot be read: " + SystemErrorText(errno)
+                       : !S_ISREG(status.st_mode)   ? "cannot be read: not a regular file"
+                                                    : DistrustUpward(walk, status, owners);
+    }
+    if (walk.fd >= 0 && !walk.failure.empty()) {
+        close(walk.fd);
+        walk.fd = -1;
     }
     return walk;
 }

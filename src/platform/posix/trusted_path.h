@@ -17,21 +17,24 @@ struct TrustedOwners {
 TrustedOwners ProcessOwners();
 
 struct PathWalk {
-    enum Result { kTrusted, kMissing, kUntrusted, kFailed } result = kFailed;
+    int fd = -1;           // the file opened for reading, the caller's to close
     std::string resolved;  // the absolute path, every link followed
-    int fd = -1;           // with kTrusted, the file opened for reading; the caller's to close
-    std::string reason;    // why not trusted, or why the walk failed
+    // Why there is no file to read, as the user is told it: "no such file",
+    // "not trusted: REASON" or "cannot be read: REASON"; "" with `fd`.
+    std::string failure;
 };
 
-// Opens `path` as OpenSSH's safe_path checks one: resolved (realpath), then,
-// with `owners` given, the opened file (its own fstat and ACL) and every
-// folder above it up to "/" must belong to root or one of `owners`, and no
-// one else may write them: not others, not a user or group through an ACL
-// entry, and the group only when every user in it (a member, or one whose
-// primary group it is) is trusted. A sticky folder is the exception: there
-// no one may rename or remove another's entries. Without `owners` the file
-// is the user's own choice, opened as it is; with them it must be a regular
-// file. A FIFO is opened without waiting for a writer.
-PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners* owners);
+// Opens `path` by its resolved path (realpath), as it is, with `flags`
+// added to reading; a FIFO without waiting for a writer.
+PathWalk OpenResolved(const std::string& path, int flags);
+
+// Opens `path` as OpenSSH's safe_path checks one: resolved, then a regular
+// file not reached through a link, whose opened self (its own fstat and ACL)
+// and every folder above it up to "/" belong to root or one of `owners`, and
+// no one else may write them: not others, not a user or group through an
+// ACL entry, and the group only when every user in it (a member, or one
+// whose primary group it is) is trusted. A sticky folder is the exception:
+// there no one may rename or remove another's entries.
+PathWalk OpenTrustedPath(const std::string& path, const TrustedOwners& owners);
 
 #endif  // ZRL2VOLT_PLATFORM_POSIX_TRUSTED_PATH_H_
