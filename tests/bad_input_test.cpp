@@ -563,7 +563,7 @@ TEST_F(PlantedHdf5ModuleTest, AModuleOthersCanWriteOrNoneFailsTheExport) {
     ASSERT_TRUE(SetPermissions(folder, 0755));
     ASSERT_EQ(remove(module.c_str()), 0);
     result = RunCopyWith({"--to", "hdf5", recording, "out.h5"});
-    EXPECT_EQ(result.errors, ReasonText("--to hdf5", module + ": " + SystemErrorText(ENOENT)));
+    EXPECT_EQ(result.errors, ReasonText("--to hdf5", module + ": no such file"));
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_FALSE(FileExists(mark));
     EXPECT_EQ(Snapshot(), before);

@@ -20,11 +20,9 @@ std::string TrustedOwnLibrary(const std::string& fromExecutable, std::string* re
         }
         path.insert(0, std::string(executable, strrchr(executable, '/') + 1));
     }
-    const TrustedOwners owners = ProcessOwners();
-    const PathWalk walk = OpenTrustedPath(path, &owners);
+    const PathWalk walk = OpenTrustedPath(path, ProcessOwners());
     if (walk.fd < 0) {
-        *reason = path + ": " + (walk.result == PathWalk::kUntrusted ? "not trusted: " : "") +
-                  walk.reason;
+        *reason = path + ": " + walk.failure;
         return "";
     }
     close(walk.fd);
