@@ -1,5 +1,7 @@
 #include "process_test.h"
 
+#include <utility>
+
 std::string ToolPath() {
     return BuildPath(ZRL2VOLT_TOOL);
 }
@@ -41,6 +43,12 @@ std::string ProcessTest::Generate(const std::string& name, std::vector<std::stri
     const ProcessResult result = RunProcess(options);
     EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
     return path;
+}
+
+std::string ProcessTest::GenerateHere(const std::string& name,
+                                      std::vector<std::string> options) const {
+    Generate(name, std::move(options));
+    return name;
 }
 
 void ProcessTest::ExpectOutput(const ProcessResult& result, const std::string& expected,

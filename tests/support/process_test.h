@@ -37,6 +37,8 @@ protected:
 
     // A ramp recording by zrlgen, from kGeneratedStartText, in the folder.
     std::string Generate(const std::string& name, std::vector<std::string> options) const;
+    // The same, named as a run in the folder takes it: the name alone.
+    std::string GenerateHere(const std::string& name, std::vector<std::string> options) const;
 
     FolderState Snapshot() const { return SnapshotFolder(dir.path()); }
 
