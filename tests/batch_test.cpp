@@ -2,7 +2,6 @@
 // its own, reported in a line of its own, whatever the number of jobs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,14 +36,6 @@ protected:
         const std::string cut = ReadFileBytes(dir.File("cut.zrl"));
         WriteFileBytes(dir.File("cut.zrl"), cut.substr(0, cut.size() / 2));
         WriteFileBytes(dir.File("notes.zrl"), "no recording\n");
-    }
-
-    // What `--info` says a file holds under `key`.
-    std::string Fact(const std::string& path, const std::string& key) const {
-        std::string info = Run({"--info", path}).output;
-        info.erase(std::remove(info.begin(), info.end(), '\r'), info.end());
-        const size_t at = info.find(key + ": ");
-        return info.substr(at + key.size() + 2, info.find('\n', at) - at - key.size() - 2);
     }
 
     const std::vector<std::string> card = {"linear.zrl", "ring.zrl", "cut.zrl", "notes.zrl"};

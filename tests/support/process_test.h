@@ -40,6 +40,9 @@ protected:
     // The same, named as a run in the folder takes it: the name alone.
     std::string GenerateHere(const std::string& name, std::vector<std::string> options) const;
 
+    // What `--info` says `path` holds under `key`; "" where it says nothing.
+    std::string Fact(const std::string& path, const std::string& key) const;
+
     FolderState Snapshot() const { return SnapshotFolder(dir.path()); }
 
     // Exactly this standard output and status; a success explains nothing
