@@ -7,18 +7,13 @@
 #                 quartile - lower), since one round in ten or so stalls
 #                 for the machine's other work
 #   peak=K        peak RSS at most K KiB
-# and names the fastest count of jobs on each number of cores.
+# and names the fastest count of jobs on each number of cores. Run after
+# bench/rounds.awk.
 
 # The value at fraction q (0 to 1) of the way from the smallest of values
 # to the largest, between the two nearest where it falls between.
-function quantile(values, n, q,    sorted, i, j, v, at, low) {
-    for (i = 1; i <= n; ++i) {
-        v = values[i]
-        for (j = i - 1; j >= 1 && sorted[j] > v; --j) {
-            sorted[j + 1] = sorted[j]
-        }
-        sorted[j + 1] = v
-    }
+function quantile(values, n, q,    sorted, at, low) {
+    sort_values(values, n, sorted)
     at = 1 + q * (n - 1)
     low = int(at)
     return low >= n ? sorted[n] : sorted[low] + (at - low) * (sorted[low + 1] - sorted[low])
@@ -26,25 +21,14 @@ function quantile(values, n, q,    sorted, i, j, v, at, low) {
 
 # Median, min and max of the rounds of `key`, their times or the times over
 # the sequential runs', into stat[key, name, ...].
-function summarize(key, name, over,    n, i, v, lo, hi) {
+function summarize(key, name, over,    n, i, v) {
     n = count[key]
     for (i = 1; i <= n; ++i) {
         v[i] = over ? time[key, i] / sequential[key, i] : time[key, i]
-        if (i == 1 || v[i] < lo) lo = v[i]
-        if (i == 1 || v[i] > hi) hi = v[i]
     }
     stat[key, name, "median"] = quantile(v, n, 0.5)
     stat[key, name, "spread"] = quantile(v, n, 0.75) - quantile(v, n, 0.25)
-    stat[key, name, "min"] = lo
-    stat[key, name, "max"] = hi
-}
-
-function verdict(ok) {
-    if (!ok) {
-        ++missed
-    }
-    ++checked
-    return ok ? "met" : "NOT met"
+    store_range(key, name, v, n)
 }
 
 function check(key,    n, i, goal, limit, name, one, allowed) {

@@ -394,12 +394,12 @@ fi
 echo
 echo "== zrl2volt against dd bs=32k and dd after a header: median wall times, the tool's"
 echo "   time over each dd's in the same round (median, min, max), the tool's peak RSS"
-awk -F"|" -v goals=$((1 - quick)) -f bench/table.awk "$results"
+awk -F"|" -v goals=$((1 - quick)) -f bench/rounds.awk -f bench/table.awk "$results"
 
 echo
 echo "== $batch_count recordings at once against $batch_count single runs one after the other:"
 echo "   median wall times, each over the sequential runs' in the same round, peak RSS"
-awk -F"|" -v goals=$((1 - quick)) -f bench/batch_table.awk "$batch_results"
+awk -F"|" -v goals=$((1 - quick)) -f bench/rounds.awk -f bench/batch_table.awk "$batch_results"
 
 echo
 echo "== driver microbenchmarks"

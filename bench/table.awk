@@ -1,16 +1,10 @@
 # The benchmark's table, from lines "case|MiB|tool s|tool peak KiB|dd s|
 # dd after a header s|conversion (or linear conversion) s|goals", one per round, each case's sizes from small to
 # large. With -v goals=1 it also checks each case's goals (see bench/run.sh)
-# on its largest size.
+# on its largest size. Run after bench/rounds.awk.
 
-function median(values, n,    sorted, i, j, v) {
-    for (i = 1; i <= n; ++i) {
-        v = values[i]
-        for (j = i - 1; j >= 1 && sorted[j] > v; --j) {
-            sorted[j + 1] = sorted[j]
-        }
-        sorted[j + 1] = v
-    }
+function median(values, n,    sorted) {
+    sort_values(values, n, sorted)
     return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
 }
 
@@ -20,24 +14,13 @@ function size_name(mib) {
 
 # Median, min and max of column `column` of the rounds of `key`, or of the
 # tool's time over it when `over` is set, into stat[key, name, ...].
-function summarize(key, column, name, over,    n, i, v, lo, hi) {
+function summarize(key, column, name, over,    n, i, v) {
     n = count[key]
     for (i = 1; i <= n; ++i) {
         v[i] = over ? row[key, i, 3] / row[key, i, column] : row[key, i, column]
-        if (i == 1 || v[i] < lo) lo = v[i]
-        if (i == 1 || v[i] > hi) hi = v[i]
     }
     stat[key, name, "median"] = median(v, n)
-    stat[key, name, "min"] = lo
-    stat[key, name, "max"] = hi
-}
-
-function verdict(ok) {
-    if (!ok) {
-        ++missed
-    }
-    ++checked
-    return ok ? "met" : "NOT met"
+    store_range(key, name, v, n)
 }
 
 # The goals of case `name` against its smallest size `small` and its largest

@@ -2,12 +2,11 @@
 // its own, reported in a line of its own, whatever the number of jobs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "process_test.h"
 
 namespace {
 
@@ -20,20 +19,11 @@ std::string FirstLine(const std::string& text) {
     return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
 }
 
-class BatchTest : public testing::Test {
+class BatchTest : public ProcessTest {
 protected:
-    void SetUp() override { RegisterDriver(BuildPath(QV918E_DRIVER), dir); }
-    void TearDown() override { UnregisterDriver(); }
-
-    ProcessResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
-        return RunProcess(args, dir.path());
-    }
-
-    void Generate(const std::string& name, std::vector<std::string> options) {
-        options.insert(options.begin(), {BuildPath(ZRLGEN), "--start", "2024-05-17T08:30:00Z"});
-        options.push_back(dir.File(name));
-        ASSERT_EQ(RunProcess(options).exitCode, 0) << name;
+    void SetUp() override {
+        ProcessTest::SetUp();
+        UseDriver(BuildPath(QV918E_DRIVER));
     }
 
     // A linear and a wrapped ring recording, one cut short and one that is
@@ -48,15 +38,6 @@ protected:
         WriteFileBytes(dir.File("notes.zrl"), "no recording\n");
     }
 
-    // What `--info` says a file holds under `key`.
-    std::string Fact(const std::string& path, const std::string& key) {
-        std::string info = Run({"--info", path}).output;
-        info.erase(std::remove(info.begin(), info.end(), '\r'), info.end());
-        const size_t at = info.find(key + ": ");
-        return info.substr(at + key.size() + 2, info.find('\n', at) - at - key.size() - 2);
-    }
-
-    TempDir dir;
     const std::vector<std::string> card = {"linear.zrl", "ring.zrl", "cut.zrl", "notes.zrl"};
 };
 

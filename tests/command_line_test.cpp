@@ -5,19 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "process_test.h"
 #include "system_error.h"
-#include "test_support.h"
 
 namespace {
 
-const char kUsage[] = "\n Usage : Input[ZRLSD FileName] Output[ZRLVolt FileName].";
-const char kFailed[] = "\n Invalid ZRL File!";
-const char kHint[] = "Try 'zrl2volt --help' for more.\n";
 // ENOENT and ERROR_FILE_NOT_FOUND alike.
 constexpr int kNoSuchFile = 2;
 
@@ -26,78 +21,42 @@ bool EndsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-struct FileState {
-    std::string bytes;
-    uint64_t lastWrite;
-};
-
-class CommandLineTest : public testing::Test {
+class CommandLineTest : public ProcessTest {
 protected:
-    void SetUp() override { RegisterDriver(BuildPath(QV918E_DRIVER), registry); }
-    void TearDown() override { UnregisterDriver(); }
-
-    ProcessResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
-        return RunProcess(args, dir.path());
+    void SetUp() override {
+        ProcessTest::SetUp();
+        UseDriver(BuildPath(QV918E_DRIVER));
     }
 
-    std::string Generate(const std::string& name, std::vector<std::string> options) {
-        options.insert(options.begin(),
-                       {BuildPath(ZRLGEN), "--start", "2024-05-17T08:30:00Z", "--pattern", "ramp"});
-        options.push_back(dir.File(name));
-        const ProcessResult result = RunProcess(options);
-        EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
-        return name;
-    }
-
-    // Every file of the folder, which a refused run must leave as it was.
-    std::map<std::string, FileState> Snapshot() const {
-        std::map<std::string, FileState> files;
-        for (const std::string& name : ListDirectory(dir.path())) {
-            const uint64_t lastWrite = GetFileTimes(dir.File(name)).lastWrite;
-            files[name] = {ReadFileBytes(dir.File(name)), lastWrite};
-        }
-        return files;
-    }
-
-    void ExpectUnchanged(const std::map<std::string, FileState>& before) const {
-        const std::map<std::string, FileState> after = Snapshot();
-        ASSERT_EQ(after.size(), before.size());
-        for (const auto& [name, state] : before) {
-            EXPECT_TRUE(after.at(name).bytes == state.bytes) << name;
-            EXPECT_EQ(after.at(name).lastWrite, state.lastWrite) << name;
-        }
-    }
-
+    // Every file of the folder is left as it was; `errors` as the console
+    // delivers them.
     void ExpectRun(const std::vector<std::string>& args, const std::string& output, int status,
-                   const std::string& errors) {
-        const std::map<std::string, FileState> before = Snapshot();
+                   const std::string& errors) const {
+        const FolderState before = Snapshot();
         const ProcessResult result = Run(args);
         EXPECT_EQ(result.output, AsConsoleOutput(output));
         EXPECT_EQ(result.exitCode, status);
-        EXPECT_EQ(result.errors, AsConsoleOutput(errors));
-        ExpectUnchanged(before);
+        EXPECT_EQ(result.errors, errors);
+        EXPECT_EQ(Snapshot(), before);
     }
 
     static std::string Refused(const std::string& recording) {
-        return "\n ERROR - Invalid ZRL File! {" + recording + "}! \n" + kFailed;
+        return RefusedText(recording) + kInvalidFileText;
     }
-
-    TempDir dir;
-    TempDir registry;
 };
 
 TEST_F(CommandLineTest, OutputNameThatBeginsWithADashIsAUsageError) {
-    const std::string recording = Generate("rec.zrl", {"-n", "100"});
+    const std::string recording = GenerateHere("rec.zrl", {"-n", "100"});
     const std::vector<std::vector<std::string>> cases = {
         {"--info"}, {"-o", "out.zrl"}, {"-"}, {"--json"}, {"-x", "--bogus"}};
     for (const std::vector<std::string>& rest : cases) {
         SCOPED_TRACE(rest[0]);
         std::vector<std::string> args = {recording};
         args.insert(args.end(), rest.begin(), rest.end());
-        ExpectRun(args, kUsage, 2,
-                  "zrl2volt: the output name " + rest[0] + " begins with -; write ./" + rest[0] +
-                      " for a file of that name\n" + kHint);
+        ExpectRun(
+            args, kUsageText, 2,
+            AsConsoleOutput("zrl2volt: the output name " + rest[0] + " begins with -; write ./" +
+                            rest[0] + " for a file of that name\n" + kHintText));
     }
     // As the line says, a file of that name is written so.
     const ProcessResult result = Run({recording, "./-o"});
@@ -112,8 +71,9 @@ TEST_F(CommandLineTest, UsageErrorShowsTheHintBeforeTheUsageLine) {
         GTEST_SKIP() << "no POSIX shell to join the two streams here";
     }
     const ProcessResult result =
-        RunProcess({"/bin/sh", "-c", "\"$0\" --bogus 2>&1", BuildPath(ZRL2VOLT_TOOL)}, dir.path());
-    EXPECT_EQ(result.output, std::string("zrl2volt: unknown option --bogus\n") + kHint + kUsage);
+        RunProcess({"/bin/sh", "-c", "\"$0\" --bogus 2>&1", ToolPath()}, dir.path());
+    EXPECT_EQ(result.output,
+              std::string("zrl2volt: unknown option --bogus\n") + kHintText + kUsageText);
     EXPECT_EQ(result.exitCode, 2);
 }
 
@@ -121,7 +81,7 @@ TEST_F(CommandLineTest, UsageErrorShowsTheHintBeforeTheUsageLine) {
 // verify mode gives it on standard error too, and its own words in the line.
 TEST_F(CommandLineTest, RecordingTheSystemWillNotOpenGetsTheSystemsReason) {
     const std::string out = "out.volt";
-    EXPECT_EQ(Run({Generate("rec.zrl", {"-n", "100"}), out}).exitCode, 0);
+    EXPECT_EQ(Run({GenerateHere("rec.zrl", {"-n", "100"}), out}).exitCode, 0);
     MakeDirectory(dir.File("folder"));
     WriteFileBytes(dir.File("unreadable.zrl"), ReadFileBytes(dir.File("rec.zrl")));
     const bool unreadable = SetPermissions(dir.File("unreadable.zrl"), 0) && PermissionsApply();
@@ -140,8 +100,7 @@ TEST_F(CommandLineTest, RecordingTheSystemWillNotOpenGetsTheSystemsReason) {
         if (c.code == ErrorCodes().accessDenied && !unreadable) {
             continue;  // root, or no POSIX modes: every file can be read
         }
-        const std::string reason =
-            "zrl2volt: " + std::string(c.name) + ": " + SystemErrorText(c.code) + "\n";
+        const std::string reason = ReasonText(c.name, SystemErrorText(c.code));
         ExpectRun({c.name}, Refused(c.name), 1, reason);
         ExpectRun({c.name, "new.volt"}, Refused(c.name), 1, reason);
         ExpectRun({"--verify", c.name, out},
@@ -162,25 +121,24 @@ TEST_F(CommandLineTest, RecordingWithoutTheRightToReadItGetsTheSystemsReasonAsAn
     const TempDir reachable;
     const std::string tool = reachable.File("zrl2volt");
     const std::string driver = reachable.File("QV918E.so");
-    CopyFileTo(BuildPath(ZRL2VOLT_TOOL), tool);
+    CopyFileTo(ToolPath(), tool);
     CopyFileTo(BuildPath(QV918E_DRIVER), driver);
     for (const std::string& path : {reachable.path(), tool, driver, dir.path(), registry.path()}) {
         ASSERT_TRUE(SetPermissions(path, 0755)) << path;
     }
     RegisterDriver(driver, registry);
     ASSERT_TRUE(SetPermissions(RegistryName(registry), 0644));
-    const std::string recording = Generate("unreadable.zrl", {"-n", "100"});
+    const std::string recording = GenerateHere("unreadable.zrl", {"-n", "100"});
     ASSERT_TRUE(SetPermissions(dir.File(recording), 0600));
-    const std::map<std::string, FileState> before = Snapshot();
+    const FolderState before = Snapshot();
     ChildSetup setup;
     setup.userId = kNobody;
-    ProcessResult result;
-    ASSERT_TRUE(RunProcessWith({tool, recording}, dir.path(), setup, &result));
+    const ProcessResult result = RunWith({recording}, setup, tool);
     EXPECT_EQ(result.output, Refused(recording));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errors,
-              "zrl2volt: unreadable.zrl: " + SystemErrorText(ErrorCodes().accessDenied) + "\n");
-    ExpectUnchanged(before);
+              ReasonText("unreadable.zrl", SystemErrorText(ErrorCodes().accessDenied)));
+    EXPECT_EQ(Snapshot(), before);
 }
 
 // A name with a line end could break a line or forge one: it is quoted as
@@ -190,8 +148,8 @@ TEST_F(CommandLineTest, NamesWithALineEndAreQuoted) {
     if (!HasPosixModes()) {
         GTEST_SKIP() << "no file name holds a line end here";
     }
-    const std::string recording = Generate("a\nb.zrl", {"-n", "100"});
-    const std::string plain = Generate("ab.zrl", {"-n", "100"});
+    const std::string recording = GenerateHere("a\nb.zrl", {"-n", "100"});
+    const std::string plain = GenerateHere("ab.zrl", {"-n", "100"});
     const std::string quoted = "'a'$'\\n''b.zrl'";
     const ProcessResult expected = Run({"--info", plain});
     const std::string facts = expected.output.substr(expected.output.find('\n'));
@@ -201,10 +159,10 @@ TEST_F(CommandLineTest, NamesWithALineEndAreQuoted) {
         << json.output;
     ExpectRun({"--verify", recording, "c\nd.volt"},
               "'c'$'\\n''d.volt': differs from " + quoted + ": no such file\n", 1,
-              "zrl2volt: 'c'$'\\n''d.volt': " + SystemErrorText(kNoSuchFile) + "\n");
+              ReasonText("'c'$'\\n''d.volt'", SystemErrorText(kNoSuchFile)));
     WriteFileBytes(dir.File("x\ny.txt"), "the user's notes\n");
     ExpectRun({"x\ny.txt", "out.volt"}, Refused("x\ny.txt"), 1,
-              "zrl2volt: 'x'$'\\n''y.txt': not a recording the driver accepts\n");
+              ReasonText("'x'$'\\n''y.txt'", "not a recording the driver accepts"));
     EXPECT_FALSE(FileExists(dir.File("out.volt")));
 }
 
@@ -212,19 +170,19 @@ TEST_F(CommandLineTest, NamesWithALineEndAreQuoted) {
 // 10^12 s after the start, past the year 30828.
 TEST_F(CommandLineTest, RingWhoseDataStartsPastTheLastFileTimeFailsBeforeTheOutput) {
     const std::string recording =
-        Generate("slow.zrl", {"-c", "1", "-f", "0.000001", "-S", "512", "-N", "10", "-m", "ring",
-                              "--overwritten", "1000000"});
+        GenerateHere("slow.zrl", {"-c", "1", "-f", "0.000001", "-S", "512", "-N", "10", "-m",
+                                  "ring", "--overwritten", "1000000"});
     WriteFileBytes(dir.File("out.volt"), "");  // an output it may replace
     const std::string summary =
-        "\n ----------------------------------\n File              : slow.zrl"
-        "\n Cnannels          : 1\n Freq per Channell : 0.00\n Size in samples   : 1Ks"
-        "\n Record Time       : 19666666.67 min.\n Size in sectors   : 10"
-        "\n Start date        : 17-05-2024\n Start time        : 08:30:00"
-        "\n Cycle mode        : YES\n ----------------------------------\n";
+        SummaryText("slow.zrl",
+                    "\n Cnannels          : 1\n Freq per Channell : 0.00\n Size in samples   : 1Ks"
+                    "\n Record Time       : 19666666.67 min.\n Size in sectors   : 10"
+                    "\n Start date        : 17-05-2024\n Start time        : 08:30:00"
+                    "\n Cycle mode        : YES");
     ExpectRun({recording, "out.volt"},
               summary + "\r Scan = 0 sec.      \n First sector Found! Sector = 5, 8065 \n" +
                   Refused(recording),
-              1, "zrl2volt: slow.zrl: its data starts outside the times a file can hold\n");
+              1, ReasonText("slow.zrl", "its data starts outside the times a file can hold"));
     EXPECT_FALSE(FileExists(dir.File("Dat.ZRL")));
     const std::string facts =
         "file: slow.zrl\ntype: recording\nchannels: 1\nfrequency: 1e-06\nsamples: 1180\n"
@@ -249,7 +207,7 @@ TEST_F(CommandLineTest, OutputTimeNoFiletimeHoldsIsUnknownAndNeverMatches) {
     if (!HasPosixModes() || !KeepsAnyFileTime(dir.path())) {
         GTEST_SKIP() << "this file system clamps file times (TMPDIR=/dev/shm runs it)";
     }
-    const std::string recording = Generate("rec.zrl", {"-n", "100"});
+    const std::string recording = GenerateHere("rec.zrl", {"-n", "100"});
     ASSERT_EQ(Run({recording, "out.volt"}).exitCode, 0);
     ASSERT_EQ(Run({"--verify", recording, "out.volt"}).exitCode, 0);
     // 2^57 s past the start: times 10^7 ticks, 2^64 and the start's own.

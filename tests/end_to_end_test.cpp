@@ -67,8 +67,7 @@ TEST_F(EndToEndTest, CommandLinesThatMakeNoSenseSayWhy) {
         SCOPED_TRACE(args[0] + " ... (" + std::to_string(args.size()) + ")");
         const ProcessResult result = Run(args);
         ExpectOutput(result, kUsageText, 2);
-        EXPECT_EQ(result.errors,
-                  AsConsoleOutput("zrl2volt: " + problem + "\nTry 'zrl2volt --help' for more.\n"));
+        EXPECT_EQ(result.errors, AsConsoleOutput("zrl2volt: " + problem + "\n" + kHintText));
         EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>());
     }
 }

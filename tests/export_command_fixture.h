@@ -4,7 +4,6 @@
 #ifndef ZRL2VOLT_TESTS_EXPORT_COMMAND_FIXTURE_H_
 #define ZRL2VOLT_TESTS_EXPORT_COMMAND_FIXTURE_H_
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -49,19 +48,6 @@ protected:
     void SetUp() override {
         ProcessTest::SetUp();
         UseDriver(BuildPath(QV918E_DRIVER));
-    }
-
-    // What `--info` says `path` holds under `key`.
-    std::string Fact(const std::string& path, const std::string& key) const {
-        std::string info = Run({"--info", path}).output;
-        info.erase(std::remove(info.begin(), info.end(), '\r'), info.end());
-        const std::string marker = "\n" + key + ": ";
-        const size_t at = ("\n" + info).find(marker);
-        if (at == std::string::npos) {
-            return "";
-        }
-        const size_t begin = at + marker.size() - 1;
-        return info.substr(begin, info.find('\n', begin) - begin);
     }
 
     // Makes the recording `name` and converts it into name + ".volt".

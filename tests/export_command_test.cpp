@@ -111,7 +111,8 @@ TEST_F(ExportCommandLineTest, AnUnknownFormatIsAUsageError) {
     const ProcessResult result = Run({"--to", "flac", "rec.zrl"});
     ExpectOutput(result, kUsageText, 2);
     EXPECT_EQ(result.errors, AsConsoleOutput("zrl2volt: unknown format flac; formats: zrlvolt wav "
-                                             "csv hdf5\nTry 'zrl2volt --help' for more.\n"));
+                                             "csv hdf5\n" +
+                                             std::string(kHintText)));
     EXPECT_EQ(Snapshot(), before);
 }
 

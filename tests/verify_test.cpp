@@ -5,85 +5,63 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "output_header.h"
+#include "process_test.h"
 #include "system_error.h"
-#include "test_support.h"
 
 namespace {
 
-struct FileState {
-    std::string bytes;
-    FileTimes times;
-};
-
-class VerifyTest : public testing::Test {
+class VerifyTest : public ProcessTest {
 protected:
-    void SetUp() override { RegisterDriver(BuildPath(QV918E_DRIVER), registry); }
-    void TearDown() override { UnregisterDriver(); }
-
-    ProcessResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), BuildPath(ZRL2VOLT_TOOL));
-        return RunProcess(args, dir.path());
+    void SetUp() override {
+        ProcessTest::SetUp();
+        UseDriver(BuildPath(QV918E_DRIVER));
     }
 
-    // A ramp recording named `name` in the folder.
-    std::string Generate(const std::string& name, std::vector<std::string> options) {
-        options.insert(options.begin(),
-                       {BuildPath(ZRLGEN), "--start", "2024-05-17T08:30:00Z", "--pattern", "ramp"});
-        options.push_back(dir.File(name));
-        const ProcessResult result = RunProcess(options);
-        EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
-        return name;
-    }
-
-    std::string Convert(const std::string& recording, const std::string& output) {
+    std::string Convert(const std::string& recording, const std::string& output) const {
         const ProcessResult result = Run({recording, output});
         EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
         return output;
     }
 
-    // Every file of the folder as it is: what verifying must not change.
-    std::map<std::string, FileState> Snapshot() const {
-        std::map<std::string, FileState> files;
-        for (const std::string& name : ListDirectory(dir.path())) {
-            const FileTimes times = GetFileTimes(dir.File(name));  // before the read
-            files[name] = {ReadFileBytesUnseen(dir.File(name)), times};
-        }
-        return files;
-    }
-
-    void ExpectUnchanged(const std::map<std::string, FileState>& before) const {
-        const std::map<std::string, FileState> after = Snapshot();
-        ASSERT_EQ(after.size(), before.size());
+    // What verifying must not change: every file of the folder, and the
+    // times of a folder, in which it writes nothing.
+    void ExpectUnchanged(const FolderState& before) const {
+        const FolderState after = Snapshot();
+        EXPECT_EQ(after, before);
         for (const auto& [name, state] : before) {
-            const FileState& now = after.at(name);
-            EXPECT_TRUE(now.bytes == state.bytes) << name;
-            EXPECT_EQ(now.times.lastWrite, state.times.lastWrite) << name;
-            EXPECT_EQ(now.times.creation, state.times.creation) << name;
+            const auto found = after.find(name);
+            if (found == after.end()) {
+                continue;
+            }
+            const FileTimes& now = found->second.times;
+            if (state.folder) {
+                EXPECT_EQ(now.lastWrite, state.times.lastWrite) << name;
+                EXPECT_EQ(now.creation, state.times.creation) << name;
+            }
             // The driver reads the recording its own way.
             if (ReadsCanKeepAccessTime() && name.find(".zrl") == std::string::npos) {
-                EXPECT_EQ(now.times.lastAccess, state.times.lastAccess) << name;
+                EXPECT_EQ(now.lastAccess, state.times.lastAccess) << name;
             }
         }
     }
 
     // Verifies in both forms: `difference` empty for a match, `errors` what
-    // standard error says.
+    // standard error says, as the console delivers it.
     void ExpectVerdict(const std::string& recording, const std::string& output,
-                       const std::string& difference, const std::string& errors = "") {
-        const std::map<std::string, FileState> before = Snapshot();
+                       const std::string& difference, const std::string& errors = "") const {
+        const FolderState before = Snapshot();
         const bool match = difference.empty();
         const ProcessResult plain = Run({"--verify", recording, output});
         const std::string line = match ? output + ": matches " + recording
                                        : output + ": differs from " + recording + ": " + difference;
         EXPECT_EQ(plain.output, AsConsoleOutput(line + "\n"));
-        EXPECT_EQ(plain.errors, AsConsoleOutput(errors));
+        EXPECT_EQ(plain.errors, errors);
         EXPECT_EQ(plain.exitCode, match ? 0 : 1);
         const ProcessResult json = Run({"--verify", "--json", recording, output});
         EXPECT_EQ(json.output, AsConsoleOutput("{\"recording\":" + JsonText(recording) +
@@ -93,9 +71,6 @@ protected:
         EXPECT_EQ(json.exitCode, match ? 0 : 1);
         ExpectUnchanged(before);
     }
-
-    TempDir dir;
-    TempDir registry;
 };
 
 TEST_F(VerifyTest, FreshOutputsMatchTheirRecordings) {
@@ -111,7 +86,7 @@ TEST_F(VerifyTest, FreshOutputsMatchTheirRecordings) {
     };
     for (const auto& [name, options] : recordings) {
         SCOPED_TRACE(name);
-        const std::string recording = Generate("recording.zrl", options);
+        const std::string recording = GenerateHere("recording.zrl", options);
         ExpectVerdict(recording, Convert(recording, "out.volt"), "");
     }
 }
@@ -123,22 +98,22 @@ class DamagedOutputTest : public VerifyTest {
 protected:
     void SetUp() override {
         VerifyTest::SetUp();
-        recording = Generate("ring.zrl", {"-c", "3", "-f", "1024", "-S", "512", "-N", "200", "-m",
-                                          "ring", "--overwritten", "62000"});
+        recording = GenerateHere("ring.zrl", {"-c", "3", "-f", "1024", "-S", "512", "-N", "200",
+                                              "-m", "ring", "--overwritten", "62000"});
         good = ReadFileBytes(dir.File(Convert(recording, "good.volt")));
         ASSERT_EQ(good.size(), kOutputHeaderSize + size_t{kValues} * 4);
     }
 
     // A file of `bytes` with the good output's last-write time, as a copy
     // that keeps it has.
-    std::string WriteLikeTheGood(const std::string& name, const std::string& bytes) {
+    std::string WriteLikeTheGood(const std::string& name, const std::string& bytes) const {
         WriteFileBytes(dir.File(name), bytes);
         SetLastWriteTime(dir.File(name), kStart);
         return name;
     }
 
     // 2024-05-17 08:30:00 UTC, moved by 20667 frames at 1024 Hz.
-    static constexpr uint64_t kStart = 133604082000000000ULL + 201826171;
+    static constexpr uint64_t kStart = kGeneratedStart + 201826171;
     static constexpr uint32_t kValues = 24799;
     std::string recording;
     std::string good;
@@ -244,28 +219,27 @@ TEST_F(DamagedOutputTest, OutputsCutShortByASizeLimitAreNeverLeft) {
     setup.fileSizeLimit =
         kOutputHeaderSize + size_t{4} * 9000 + 2;  // inside a value, inside the second write
     ProcessResult converted;
-    if (!RunProcessWith({BuildPath(ZRL2VOLT_TOOL), recording, "limited.volt"}, dir.path(), setup,
-                        &converted)) {
+    if (!RunProcessWith({ToolPath(), recording, "limited.volt"}, dir.path(), setup, &converted)) {
         GTEST_SKIP() << "no file size limits here";
     }
     EXPECT_EQ(converted.exitCode, 1);
     ExpectVerdict(recording, "limited.volt", "no such file",
-                  "zrl2volt: limited.volt: No such file or directory\n");
+                  ReasonText("limited.volt", "No such file or directory"));
 }
 
 TEST_F(VerifyTest, FilesThatCannotBeComparedSayWhy) {
-    const std::string recording = Generate("small.zrl", {"-n", "1000"});
+    const std::string recording = GenerateHere("small.zrl", {"-n", "1000"});
     const std::string out = Convert(recording, "small.volt");
     WriteFileBytes(dir.File("notes.txt"), "the user's notes\n");
     MakeDirectory(dir.File("folder"));
     ExpectVerdict("notes.txt", out, "not a recording the driver accepts",
-                  "zrl2volt: notes.txt: not a recording the driver accepts\n");
+                  ReasonText("notes.txt", "not a recording the driver accepts"));
     ExpectVerdict(recording, "notes.txt", "not a ZRLVolt file",
-                  "zrl2volt: notes.txt: not a ZRLVolt file\n");
+                  ReasonText("notes.txt", "not a ZRLVolt file"));
     ExpectVerdict(recording, recording, "not a ZRLVolt file",
-                  "zrl2volt: small.zrl: not a ZRLVolt file\n");
+                  ReasonText("small.zrl", "not a ZRLVolt file"));
     ExpectVerdict(recording, "folder", "not a regular file",
-                  "zrl2volt: folder: " + SystemErrorText(ErrorCodes().folderAsFile) + "\n");
+                  ReasonText("folder", SystemErrorText(ErrorCodes().folderAsFile)));
     // The system's own words for a missing file.
     const ProcessResult missing = Run({"--verify", recording, "missing.volt"});
     EXPECT_EQ(missing.output,
@@ -282,7 +256,7 @@ TEST_F(VerifyTest, FilesThatCannotBeComparedSayWhy) {
 }
 
 TEST_F(VerifyTest, RecordingWithoutChannelsHasNoOutputToMatch) {
-    RegisterDriver(BuildPath(FIXTURE_DRIVER), registry);
+    UseDriver(BuildPath(FIXTURE_DRIVER));
     WriteFileBytes(dir.File("none.zrl"), "2 0\n4 1000\n");
     WriteFileBytes(dir.File("any.volt"), "");
     for (const char* output : {"any.volt", "missing.volt"}) {

@@ -5,17 +5,8 @@
 #   cmake -DTOOL=... -DZRLGEN=... -DDRIVER=... -DSOURCE_DIR=... -DWORK_DIR=... -P this
 cmake_minimum_required(VERSION 3.25)
 
-# Debian's numpy is the system python's; a python3 earlier on the PATH may
-# have none.
-find_program(path_python python3)
-foreach(candidate /usr/bin/python3 ${path_python})
-  execute_process(COMMAND ${candidate} -c "import numpy"
-    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
-  if(status EQUAL 0)
-    set(python ${candidate})
-    break()
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/python_importing.cmake)
+FindPythonImporting(python numpy)
 if(NOT python)
   message(FATAL_ERROR "no python3 imports numpy: the test needs Debian's python3-numpy")
 endif()

@@ -14,6 +14,8 @@ constexpr char kSavedText[] = "\n ZRL file save OK!";
 constexpr char kInvalidFileText[] = "\n Invalid ZRL File!";
 constexpr char kSaveErrorText[] = "\n ERROR - Save File! \n";
 constexpr char kDriverNotFoundText[] = "\n ERROR - QV918E driver not found! \n";
+// The line after a usage error's reason on standard error.
+constexpr char kHintText[] = "Try 'zrl2volt --help' for more.\n";
 
 // The line before kInvalidFileText when the driver refused or failed `path`.
 inline std::string RefusedText(const std::string& path) {

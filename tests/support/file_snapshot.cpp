@@ -27,8 +27,8 @@ FolderState SnapshotFolder(const std::string& dir) {
         FileState& state = files[name];
         std::error_code error;
         state.folder = std::filesystem::is_directory(path, error);
+        state.times = GetFileTimes(path);
         if (!state.folder) {
-            state.times = GetFileTimes(path);
             state.bytes =
                 ReadsCanKeepAccessTime() ? ReadFileBytesUnseen(path) : ReadFileBytes(path);
         }

@@ -12,7 +12,7 @@
 struct FileState {
     std::string bytes;
     FileTimes times;
-    bool folder = false;  // a folder's own times move with its names, and are not kept
+    bool folder = false;  // a folder's own times move with its names, and are not compared
 };
 // The same bytes, last-write and creation time. Reading a file may move its
 // last-access time, which a test that cares compares itself.

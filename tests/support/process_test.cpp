@@ -1,5 +1,8 @@
 #include "process_test.h"
 
+#include <algorithm>
+#include <utility>
+
 std::string ToolPath() {
     return BuildPath(ZRL2VOLT_TOOL);
 }
@@ -41,6 +44,24 @@ std::string ProcessTest::Generate(const std::string& name, std::vector<std::stri
     const ProcessResult result = RunProcess(options);
     EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
     return path;
+}
+
+std::string ProcessTest::GenerateHere(const std::string& name,
+                                      std::vector<std::string> options) const {
+    Generate(name, std::move(options));
+    return name;
+}
+
+std::string ProcessTest::Fact(const std::string& path, const std::string& key) const {
+    std::string info = Run({"--info", path}).output;
+    info.erase(std::remove(info.begin(), info.end(), '\r'), info.end());
+    const std::string marker = "\n" + key + ": ";
+    const size_t at = ("\n" + info).find(marker);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t begin = at + marker.size() - 1;
+    return info.substr(begin, info.find('\n', begin) - begin);
 }
 
 void ProcessTest::ExpectOutput(const ProcessResult& result, const std::string& expected,

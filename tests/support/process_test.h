@@ -37,6 +37,11 @@ protected:
 
     // A ramp recording by zrlgen, from kGeneratedStartText, in the folder.
     std::string Generate(const std::string& name, std::vector<std::string> options) const;
+    // The same, named as a run in the folder takes it: the name alone.
+    std::string GenerateHere(const std::string& name, std::vector<std::string> options) const;
+
+    // What `--info` says `path` holds under `key`; "" where it says nothing.
+    std::string Fact(const std::string& path, const std::string& key) const;
 
     FolderState Snapshot() const { return SnapshotFolder(dir.path()); }
 
