@@ -38,10 +38,6 @@ SamplesRecordChunk::SamplesRecordChunk() : header("SAMPLES_RECORD") {
     header.sizeHigh = 0xFFFFFFFFU;
 }
 
-bool OutputHeader::WriteTo(OutputHandle file) const {
-    return file != kNoFile && WriteToFile(file, this, sizeof *this) == sizeof *this;
-}
-
 bool IsOutputFileStart(const void* bytes, size_t size) {
     const ChunkHeader ident(kIdentChunkName);
     return size >= kChunkNameSize && memcmp(bytes, ident.name, kChunkNameSize) == 0;

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "file.h"
-
 constexpr size_t kChunkNameSize = 24;
 // The name of the chunk every ZRLVolt file begins with.
 constexpr char kIdentChunkName[] = "ZAMTIKFFS";
@@ -47,11 +45,8 @@ struct SamplesRecordChunk {
     ChunkHeader header;
 };
 
+// Written as it lies in memory, all 116 bytes in one call.
 struct OutputHeader {
-    // Writes all 116 bytes in one call; false, for kNoFile too, unless all
-    // were written.
-    bool WriteTo(OutputHandle file) const;
-
     IdentChunk ident;
     SamplesFormatChunk samplesFormat;
     SamplesRecordChunk samplesRecord;
