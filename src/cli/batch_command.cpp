@@ -81,18 +81,13 @@ std::string PlainLine(const ProgramArgument& recording, const ProgramArgument& o
 
 std::string JsonLine(const ProgramArgument& recording, const ProgramArgument& output,
                      const Outcome& outcome) {
-    const Fact none{"", Fact::kNone, ""};
-    auto named = [](Fact fact, const char* key) {
-        fact.key = key;
-        return fact;
-    };
     return JsonReport(
         {TextFact("recording", recording.utf8), TextFact("output", output.utf8),
          FlagFact("saved", outcome.saved),
-         outcome.saved ? named(none, "reason") : TextFact("reason", outcome.reason),
+         outcome.saved ? UnknownFact("reason") : TextFact("reason", outcome.reason),
          outcome.saved ? IntegerFact("frames", static_cast<int64_t>(outcome.facts.frames))
-                       : named(none, "frames"),
-         outcome.saved ? TimeFact("start", outcome.facts.start) : named(none, "start")});
+                       : UnknownFact("frames"),
+         outcome.saved ? TimeFact("start", outcome.facts.start) : UnknownFact("start")});
 }
 
 // The report's lines, each printed once those of the recordings before it

@@ -54,15 +54,15 @@ FileReport ExportReport(const std::string& name, const char* path, OutputFormat 
     }
     const ExportHeader& header = file.Header();
     const double samples = static_cast<double>(header.frames) * header.channels;
-    const Fact unknown{"frequency", Fact::kNone, ""};
     return {TextFact("file", name),
             TextFact("type", OutputFormatName(kind)),
             IntegerFact("channels", header.channels),
-            header.frequencyKnown ? NumberFact("frequency", header.frequency) : unknown,
+            header.frequencyKnown ? NumberFact("frequency", header.frequency)
+                                  : UnknownFact("frequency"),
             NumberFact("samples", samples),
             IntegerFact("frames", static_cast<int64_t>(header.frames)),
             header.frequencyKnown ? SecondsFact(samples, header.channels, header.frequency)
-                                  : Fact{"seconds", Fact::kNone, ""},
+                                  : UnknownFact("seconds"),
             TimeFact("start", header.start)};
 }
 
@@ -95,7 +95,7 @@ FileReport RecordingReport(const std::string& name, RecordingReader& reader) {
             FlagFact("cycle_mode", info.cycleMode != 0),
             TimeFact("start", FileTimeToU64(info.startFileTime)),
             IntegerFact("first_sector", dataStart.sector),
-            dataStart.outOfRange ? Fact{"data_start", Fact::kNone, ""}
+            dataStart.outOfRange ? UnknownFact("data_start")
                                  : TimeFact("data_start", FileTimeToU64(dataStart.startTime))};
 }
 

@@ -79,6 +79,10 @@ std::string JsonValue(const Fact& fact) {
 
 }  // namespace
 
+Fact UnknownFact(const std::string& key) {
+    return {key, Fact::kNone, ""};
+}
+
 Fact TextFact(const std::string& key, const std::string& text) {
     return {key, Fact::kText, text};
 }
@@ -89,7 +93,7 @@ Fact IntegerFact(const std::string& key, int64_t value) {
 
 Fact NumberFact(const std::string& key, double value) {
     if (!std::isfinite(value)) {
-        return {key, Fact::kNone, ""};
+        return UnknownFact(key);
     }
     // The shortest digits that read back as the same double.
     char digits[32];
@@ -109,14 +113,14 @@ Fact TimeFact(const std::string& key, uint64_t fileTime) {
 Fact SecondsFact(double samples, int32_t channels, double frequency) {
     const double rate = static_cast<double>(channels) * frequency;
     if (rate == 0.0 || !std::isfinite(rate)) {
-        return {"seconds", Fact::kNone, ""};
+        return UnknownFact("seconds");
     }
     return NumberFact("seconds", samples / rate);
 }
 
 Fact FramesFact(uint64_t values, int32_t channels) {
     if (channels <= 0) {
-        return {"frames", Fact::kNone, ""};
+        return UnknownFact("frames");
     }
     return IntegerFact("frames", static_cast<int64_t>(values / static_cast<uint64_t>(channels)));
 }

@@ -15,6 +15,8 @@ struct Fact {
 };
 using FileReport = std::vector<Fact>;
 
+// A fact whose value cannot be told: JSON null, "unknown" in the plain form.
+Fact UnknownFact(const std::string& key);
 Fact TextFact(const std::string& key, const std::string& text);
 Fact IntegerFact(const std::string& key, int64_t value);
 // kNone for a value that is not finite.

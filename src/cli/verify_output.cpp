@@ -313,8 +313,8 @@ Verdict Compare(const ProgramArgument& recording, const ProgramArgument& output)
 void PrintVerdict(const ProgramArgument& recording, const ProgramArgument& output,
                   const Verdict& verdict, ReportForm form) {
     if (form == ReportForm::kJson) {
-        const Fact difference = verdict.match ? Fact{"difference", Fact::kNone, ""}
-                                              : TextFact("difference", verdict.difference);
+        const Fact difference =
+            verdict.match ? UnknownFact("difference") : TextFact("difference", verdict.difference);
         Print("%s",
               JsonReport({TextFact("recording", recording.utf8), TextFact("output", output.utf8),
                           FlagFact("match", verdict.match), difference})
