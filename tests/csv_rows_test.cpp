@@ -9,17 +9,10 @@
 #include <vector>
 
 #include "csv_parse.h"
+#include "export_facts_fixture.h"
 #include "iso_time.h"
 
 namespace {
-
-ExportFacts Facts(int32_t channels, double frequency) {
-    ExportFacts facts;
-    facts.channels = channels;
-    facts.frequency = frequency;
-    EXPECT_TRUE(ParseIsoTime("2024-01-01T00:00:49.9800000Z", &facts.startFileTime));
-    return facts;
-}
 
 std::string Rows(const std::vector<int32_t>& values, int32_t channels, uint64_t firstFrame,
                  double frequency) {

@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "export_facts_fixture.h"
 #include "iso_time.h"
 #include "test_support.h"
 
 namespace {
-
-ExportFacts Facts(int32_t channels, double frequency) {
-    ExportFacts facts;
-    facts.channels = channels;
-    facts.frequency = frequency;
-    EXPECT_TRUE(ParseIsoTime("2024-01-01T00:00:49.9800000Z", &facts.startFileTime));
-    return facts;
-}
 
 TEST(Hdf5File, ABuildWithoutTheLibrarySaysSo) {
     if (Hdf5Available()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "export_facts_fixture.h"
 #include "iso_time.h"
 #include "little_endian.h"
 #include "wav_parse.h"
@@ -14,14 +15,6 @@
 namespace {
 
 constexpr uint64_t kAllOnes32 = 0xFFFFFFFFU;
-
-ExportFacts Facts(int32_t channels, double frequency, const char* start) {
-    ExportFacts facts;
-    facts.channels = channels;
-    facts.frequency = frequency;
-    EXPECT_TRUE(ParseIsoTime(start, &facts.startFileTime)) << start;
-    return facts;
-}
 
 uint64_t At(const std::vector<uint8_t>& header, size_t offset, size_t size) {
     return GetLittleEndian(header.data() + offset, size);
